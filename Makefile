@@ -1,0 +1,34 @@
+# Thin wrapper over CMake.  `make` builds, `make test` builds and runs every test
+# (the end-to-end cases also under AddressSanitizer and UndefinedBehaviorSanitizer),
+# `make demo` assembles the bundled example, `make install PREFIX=...` installs.
+PREFIX ?= /usr/local
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+GEN    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all build test demo install clean bench
+
+all: build
+
+build:
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+build-san/CMakeCache.txt:
+	cmake -S . -B build-san $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+
+test: build build-san/CMakeCache.txt
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cmake --build build-san -j $(JOBS)
+	cd build-san && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -L e2e
+
+demo: build
+	@./examples/demo.sh build/bin
+
+install: build
+	install -d $(DESTDIR)$(PREFIX)/bin
+	install -m 755 build/bin/torvax build/bin/torvaxx $(DESTDIR)$(PREFIX)/bin/
+	@for p in veldor kobdump; do [ ! -f build/bin/$$p ] || install -m 755 build/bin/$$p $(DESTDIR)$(PREFIX)/bin/; done
+
+clean:
+	rm -rf build build-san
