@@ -1,0 +1,317 @@
+// The state of one assembly and the routines the stages share.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "messages.h"
+
+// Thrown by ERROR_ROUT only: the statement is abandoned, the statement loop resumes.
+struct StatementAbandoned {};
+// Thrown by STOPASSEM only: the run ends (the driver still prints the end message).
+struct AssemblyStopped {};
+
+// Symbol flags.
+constexpr uint8_t SF_SYMBOL = 0x01;
+constexpr uint8_t SF_MACRO = 0x02;
+constexpr uint8_t SF_SET = 0x04;
+constexpr uint8_t SF_LOCAL = 0x08;
+constexpr uint8_t SF_UNDEF = 0x10;
+constexpr uint8_t SF_EXTERN = 0x40;
+constexpr uint8_t SF_PUBLIC = 0x80;
+
+constexpr int MAX_NAME = 254;  // characters of a symbol name
+
+struct Symbol {
+    uint32_t next = 0;  // index of the next record in the bucket, 0 = none
+    uint8_t flags = 0;
+    uint8_t len = 0;  // characters + 1
+    const char* name = nullptr;
+    uint32_t value = 0;
+    const char* parent = nullptr;  // local labels only
+};
+
+// Source level kinds.
+constexpr uint8_t LV_FILE = 1;
+constexpr uint8_t LV_MACRO = 2;
+constexpr uint8_t LV_MORE = 4;
+constexpr uint8_t LV_RUN = 8;
+
+constexpr size_t CHUNK = 32768;
+constexpr size_t CHUNK_BUF = 2 * CHUNK + 16;  // room for LF-only text widened to CR LF
+constexpr int MAX_LEVELS = 32;
+constexpr size_t PF_BUF = 200;    // formatted output and RUN buffers
+constexpr size_t RUN_TEXT = 197;  // RUN text before its CR LF and end mark
+constexpr size_t LOCALTXT_SIZE = 4096;
+constexpr size_t INCDIR_SIZE = 134;
+constexpr size_t TOKEN_MAX = 16384;  // bytes of one token list
+
+struct Level {
+    uint8_t kind = 0;
+    int handle = -1;
+    uint32_t read_offset = 0;
+    std::unique_ptr<uint8_t[]> chunk;  // file levels: the chunk buffer, kept per slot
+    uint8_t run[PF_BUF + 8];           // RUN levels: the built line
+    uint8_t* text = nullptr;           // start of the level's text
+    const char* file_name = nullptr;
+    const char* level_name = nullptr;
+    uint8_t* resume = nullptr;
+    uint32_t saved_line = 0;
+    int32_t saved_ifs = 0;
+    int32_t saved_repts = 0;
+    uint32_t saved_narg = 0;
+    uint32_t saved_macroptr = 0;
+    uint32_t serial = 0;  // distinguishes file levels for the one-report-per-line rule
+    uint8_t saved_flags = 0;  // the duplicate-label mark of the line that entered the level above
+};
+
+// Append-only text storage with stable addresses.
+class TextPool {
+public:
+    // Room for at least `n` bytes at the write position.
+    char* reserve(size_t n);
+    char* tail() { return cur_ + used_; }
+    void commit(size_t n) { used_ += n; }
+    const char* store(const char* s, size_t n);  // copies s and a 0 byte
+    const char* store(const std::string& s) { return store(s.data(), s.size()); }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* cur_ = nullptr;
+    size_t used_ = 0, size_ = 0;
+};
+
+struct Options {
+    bool listing = false;
+    bool link = false;
+    std::string link_name;
+    bool symlist = false;
+    std::string sym_name;
+    bool output = false;
+    std::string output_name;
+    bool map = false;
+    std::string source_name;  // exactly as on the command line
+};
+
+struct Variant {
+    const char* title;       // "Torvax v1.40 (DBR=OFF)"
+    const char* usage_name;  // "TORVAX"
+    HostVariant host;
+};
+
+struct Assembler {
+    Assembler(Host& h, const Variant& v);
+
+    Host& host;
+    Variant variant;
+    Options opt;
+
+    // Counters and limits.
+    uint32_t ERRORS = 0, WARNINGS = 0;
+    uint32_t MAXERRORS = 255;
+    uint32_t SYMBOLS = 0, TOTALBYTES = 0;
+    uint32_t TOTALLINES = 0, NUMFILES = 0;
+
+    // Source levels.
+    Level levels[MAX_LEVELS + 1];
+    int SOURCELEV = 0;
+    uint8_t* P = nullptr;  // the reading position
+    uint32_t LINE = 1;
+    const char* LASTFILENAME = "Internal Source";
+    bool HEADFLAG = true;
+    bool pass_over = false;
+    bool level_entered = false;  // the statement entered a new source level
+    uint32_t next_serial = 1;
+    char INCDIRNAME[INCDIR_SIZE] = {0};
+    TextPool heap;  // file names and other texts of the whole run
+    int FILELISTHAN = -1;
+    std::string internal_source;
+
+    // Statement state.
+    uint8_t PARSETYPE = 0;  // 0 = 65816, 1 = KESTO
+    uint8_t ASSEMFLAGS = 0; // bit 0 duplicate pending, bit 1 list after error, bit 2 listing
+    bool stmt_has_label = false;  // the statement's label was accepted
+    bool label_was_global = false;  // ... and it changed the current parent
+    uint32_t star_pc = 0;  // the value of "*": the statement's or data item's program counter
+    uint32_t PCADDR = 0;
+    uint32_t LASTPCADDR = 0;  // object write position at the statement's start
+
+    // Diagnostics.
+    struct { uint32_t line = 0, serial = 0; } ERRLINE;
+    bool DOINGERR = false, DONEERR = false;
+    const char* err_kind_text = "";
+    const char* err_text = "";
+    bool ERRORSUP = false, WARNSUP = false, PRTFLAG = true, ANSIFLAG = true, EXPRSUR = false;
+    bool cli_phase = false;    // diagnostics of command-line expressions
+    bool in_statement = false; // a recovery point exists
+    const char* missing_symbol = nullptr;  // %u after the pass
+    bool deferred_pos = false;  // messages after the pass name a stored position
+    uint32_t deferred_line = 0;
+    const char* deferred_file = "";
+    bool LISTMACS = false;
+
+    // Formatted output.
+    uint8_t DEFAULTERR[PF_BUF + 8] = {0};
+    uint8_t ENDMESSAGE[PF_BUF + 8] = {0};
+    uint8_t PRINTBUFFER[PF_BUF + 8] = {0};
+    uint8_t* PRINTFDEST = nullptr;
+    size_t pf_cap = PF_BUF;
+    bool PFOUTPUT = false;
+    bool PFTODISK = false;
+    int PFHANDLE = -1;
+    const char* PFNAME = nullptr;
+    size_t PFSTRLEN = 0;
+    bool NEEDLF = false;
+
+    // Symbols.
+    std::vector<Symbol> syms;  // index 0 unused
+    uint32_t HASHTABLE[1024] = {0};
+    uint32_t hash_tail[1024] = {0};
+    TextPool symtext;
+    char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2];
+    size_t LOCSYMTXPTR = 0, OLDLOCSYMTX = 0;
+    const char* PARENTPTR = nullptr;
+    const char* OLDPARENTPTR = nullptr;
+    uint32_t LASTSYMPTR = 0;
+    uint32_t LONGAADDR = 0, LONGIADDR = 0, NARGADDR = 0;
+
+    // Expressions.
+    uint8_t EXPRESSFLAGS = 0;
+    bool NOFRBLK = false;
+    std::vector<std::unique_ptr<uint8_t[]>> fr_blocks;
+    uint8_t* frp = nullptr;  // where the next token list is written
+    uint8_t* fr_end = nullptr;
+    size_t tok_len = 0;      // bytes of the last token list
+
+    // Conditionals, repeats, macros.
+    int32_t NUMIFS = 0;
+    int32_t NUMREPTS = 0;
+    uint32_t NARG = 0;
+    uint32_t MACROPTR = 0;
+    int NUMMACS = 0;
+
+    // String variables: entries of name length, name, entry size, text.
+    std::vector<uint8_t> strings;
+
+    // Object image (code generation builds on it).
+    uint8_t OUTPUTBLKFLAG = 4;
+    uint32_t obj_written = 0;  // bytes written into the image so far
+    uint32_t ROMPOS = 0;
+
+};
+
+// Driver.
+int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& v);
+[[noreturn]] void STOPASSEM(Assembler& a);
+std::string date_text(int year, int month, int day);
+
+// Source levels.
+void INCLUDEFILE(Assembler& a, const char* name);
+void enter_run_level(Assembler& a, size_t len);
+bool leave_level(Assembler& a);  // at an end-of-level mark; true: the same file goes on
+bool READMORESOURCE(Assembler& a, Level& lv);
+uint32_t GETLINE(const Assembler& a);
+uint32_t file_level_serial(const Assembler& a);
+const char* current_file_name(const Assembler& a);
+// The position text: the file line and, inside macro or RUN levels, the level names and the
+// line in the current level.
+void position_text(const Assembler& a, std::string& out);
+const char* compose_name(Assembler& a, const uint8_t*& p);
+const char* read_file_name(Assembler& a, const uint8_t*& p);  // no prefix
+void P_INCLUDE(Assembler& a);
+void P_INCDIR(Assembler& a);
+bool is_file_level(uint8_t kind);
+
+// Statement loop.
+void ASSEMBLE(Assembler& a);
+void skip_blanks(const uint8_t*& p);
+void skip_blanks(Assembler& a);
+bool is_separator(uint8_t c);  // REALINS separators
+bool is_fname_term(uint8_t c); // file-name terminators
+void list_line(Assembler& a, const uint8_t* pos);
+uint32_t advance_pc(uint32_t pc, uint32_t n);
+void skip_line_end(Assembler& a);
+void line_end_checks(Assembler& a);
+
+// Diagnostics.
+[[noreturn]] void ERROR_ROUT(Assembler& a, Msg m);
+void FATALERR_ROUT(Assembler& a, Msg m, const char* extra = nullptr);
+[[noreturn]] void fatal(Assembler& a, Msg m, const char* extra = nullptr);
+void NEEDCR(Assembler& a);
+void P_FAIL(Assembler& a);
+void P_ER(Assembler& a);
+void P_SUPPRESS(Assembler& a);
+void P_RELEASE(Assembler& a);
+
+// Formatted output.
+void P_PRINTF2(Assembler& a, const uint8_t* operand);
+size_t format_only(Assembler& a, const uint8_t* operand, uint8_t* dest, size_t cap);
+void P_PRINTF(Assembler& a);
+void P_DEFERROR(Assembler& a);
+void P_DEFEND(Assembler& a);
+void P_TYPE(Assembler& a);
+size_t BIN2DECL(uint32_t v, char* out);
+void BIN2HEXL(uint32_t v, char* out);
+void BIN2HEXB(uint8_t v, char* out);
+void print_dec(Assembler& a, uint32_t v);
+
+// Symbols.
+uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode = false);
+void restore_parent(Assembler& a);
+uint32_t find_global(Assembler& a, const char* name, uint8_t len, unsigned bucket);
+uint32_t find_local(Assembler& a, const char* name, uint8_t len, unsigned bucket);
+uint32_t new_record(Assembler& a, const char* name, uint8_t len, unsigned bucket, uint8_t flags, uint32_t value,
+                    const char* parent);
+unsigned hash_name(const char* name, size_t n);
+// Reads and folds a name at p into dst (room for MAX_NAME+1), returns its length.
+size_t read_name(Assembler& a, const uint8_t*& p, char* dst, unsigned& bucket);
+void P_EQU(Assembler& a);
+void P_EQUR(Assembler& a);
+void P_SET(Assembler& a);
+void P_LOCAL(Assembler& a);
+void P_PUBLIC(Assembler& a);
+void P_EXTERN(Assembler& a);
+void define_predefined(Assembler& a, const char* name, uint32_t value, uint8_t flags);
+
+// Expressions.
+uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p);
+uint32_t CONVEXPRESS(Assembler& a);  // at a.P
+uint32_t must_evaluate(Assembler& a, const uint8_t*& p);  // "Expression must evaluate" when deferred
+bool is_endexp(uint8_t c);
+
+// Conditionals.
+void P_IF(Assembler& a, const uint8_t* word);  // word = start of the IF keyword
+void P_ELSEIF(Assembler& a);
+void P_ENDC(Assembler& a);
+void FINDENDC(Assembler& a);
+
+// String variables.
+// Looks up the variable named at p; returns the offset of its entry or SIZE_MAX.
+size_t find_string(Assembler& a, const uint8_t*& p);
+const char* string_text(const Assembler& a, size_t entry);  // "string not defined" for SIZE_MAX
+uint8_t string_cap(const Assembler& a, size_t entry);
+void declare_string(Assembler& a, const char* name, size_t len, const char* text);
+void P_STRING(Assembler& a);
+void P_DEFS(Assembler& a);
+void P_STRCPY(Assembler& a);
+void P_SUBSTR(Assembler& a);
+void P_UPPER(Assembler& a);
+void P_LOWER(Assembler& a);
+void set_file_str(Assembler& a, const char* var, const char* text);
+
+// File and host directives.
+void P_RUN(Assembler& a);
+void P_FOPEN(Assembler& a);
+void P_FCLOSE(Assembler& a);
+void P_DATE(Assembler& a);
+void P_TIME(Assembler& a);
+void P_WRITE(Assembler& a);
+void close_fopen_file(Assembler& a);
+
+// Object image.
+uint32_t write_position(const Assembler& a);
+uint32_t rom_position(const Assembler& a);
+void append_statement_bytes(Assembler& a, std::string& out);

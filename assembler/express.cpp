@@ -1,0 +1,332 @@
+// The expression reader: source text to a token list, evaluated at once when every name in it
+// is defined.
+#include "asm.h"
+#include "tokens.h"
+
+using namespace tok;
+
+bool is_endexp(uint8_t c) {
+    return c == 0 || c == '\t' || c == '\r' || c == ' ' || c == ',' || c == ':' || c == ';' || c == '[' ||
+           c == ']' || c == '\n' || c == 26;
+}
+
+namespace {
+
+// OPTAB: the operator code of a character in operator position, 0 when it is none.
+uint8_t optab(uint8_t c) {
+    switch (c) {
+    case '>': return OP_GT;
+    case '<': return OP_LT;
+    case '=': return OP_EQ;
+    case '+': return OP_ADD;
+    case '-': return OP_SUB;
+    case '*': return OP_MUL;
+    case '/': return OP_DIV;
+    case '!': return OP_OR;
+    case '&': return OP_AND;
+    case '^': return OP_XOR;
+    case '~': return OP_NOT2;
+    case '|': return OP_MOD;
+    default: return 0;
+    }
+}
+
+int digit_value(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Reads hexadecimal digits: leading zeros skipped, at most 10 more, value modulo 2^32.
+uint32_t read_hex(Assembler& a, const uint8_t*& p, const uint8_t* end) {
+    while ((!end || p < end) && *p == '0') ++p;
+    uint32_t v = 0;
+    int n = 0;
+    while ((!end || p < end) && digit_value(*p) >= 0) {
+        if (++n > 10) ERROR_ROUT(a, Msg::TooManyDigits);
+        v = v * 16 + uint32_t(digit_value(*p++));
+    }
+    return v;
+}
+
+uint32_t read_bin(Assembler& a, const uint8_t*& p, const uint8_t* end) {
+    uint32_t v = 0;
+    int n = 0;
+    while (p < end && (*p == '0' || *p == '1')) {
+        if (++n > 32) ERROR_ROUT(a, Msg::TooManyDigits);
+        v = v * 2 + uint32_t(*p++ - '0');
+    }
+    if (p < end) ERROR_ROUT(a, Msg::IllegalBase);  // a digit the base does not have
+    return v;
+}
+
+// A number that starts with a digit: decimal, or hexadecimal / binary by its suffix.
+uint32_t read_number(Assembler& a, const uint8_t*& p) {
+    const uint8_t* s = p;
+    const uint8_t* q = p;
+    while (digit_value(*q) >= 0) ++q;
+    size_t run = size_t(q - s) - (*s == '0' ? 1 : 0);
+    if (*q == 'H' || *q == 'h') {
+        if (run > 12) ERROR_ROUT(a, Msg::TooManyDigits);
+        const uint8_t* d = s;
+        uint32_t v = read_hex(a, d, q);
+        p = q + 1;
+        return v;
+    }
+    if (q[-1] == 'B' || q[-1] == 'b') {
+        const uint8_t* d = s;
+        uint32_t v = read_bin(a, d, q - 1);
+        p = q;
+        return v;
+    }
+    uint32_t v = 0;
+    int n = 0;
+    for (const uint8_t* d = s; d < q; ++d) {
+        if (*d > '9') ERROR_ROUT(a, Msg::IllegalBase);  // hexadecimal letters in a decimal number
+        if (d == s && *d == '0') continue;
+        if (++n > 12) ERROR_ROUT(a, Msg::TooManyDigits);
+        v = v * 10 + uint32_t(*d - '0');
+    }
+    p = q;
+    return v;
+}
+
+bool line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
+
+uint32_t read_char_constant(Assembler& a, const uint8_t*& p) {
+    uint8_t quote = *p++;
+    uint32_t v = 0;
+    int n = 0;
+    while (*p != quote) {
+        if (line_end(*p)) ERROR_ROUT(a, quote == '"' ? Msg::MissingDoubleQuote : Msg::MissingSingleQuote);
+        if (++n > 4) ERROR_ROUT(a, Msg::TooManyDigits);
+        v = (v << 8) | *p++;
+    }
+    ++p;
+    return v;
+}
+
+// A string argument of STRLEN or STRCMP: a quoted literal or a string variable's name.
+size_t string_argument(Assembler& a, const uint8_t*& p, char* buf) {
+    size_t n = 0;
+    if (*p == '"' || *p == '\'') {
+        uint8_t quote = *p++;
+        while (*p != quote) {
+            if (line_end(*p)) ERROR_ROUT(a, quote == '"' ? Msg::MissingDoubleQuote : Msg::MissingSingleQuote);
+            if (n >= 255) ERROR_ROUT(a, Msg::StringTooLong);
+            buf[n++] = char(*p++);
+        }
+        ++p;
+    } else {
+        size_t e = find_string(a, p);
+        if (e != SIZE_MAX) {
+            const char* t = string_text(a, e);
+            n = std::strlen(t);
+            std::memcpy(buf, t, n);
+        }
+    }
+    buf[n] = 0;
+    return n;
+}
+
+bool function_name(const uint8_t* p, const char* name) {
+    for (; *name; ++name, ++p)
+        if ((*p & 0xDF) != uint8_t(*name)) return false;
+    return *p == ' ' || *p == '\t' || *p == ')';
+}
+
+void ensure_token_room(Assembler& a) {
+    if (a.frp && size_t(a.fr_end - a.frp) >= TOKEN_MAX + 64) return;
+    constexpr size_t BLOCK = 1 << 17;
+    a.fr_blocks.emplace_back(new uint8_t[BLOCK]);
+    a.frp = a.fr_blocks.back().get();
+    a.fr_end = a.frp + BLOCK;
+}
+
+}  // namespace
+
+uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
+    ensure_token_room(a);
+    uint8_t* const start = a.frp;
+    uint8_t* const limit = start + TOKEN_MAX - 8;
+    uint8_t* t = start;
+    put16(t, 0);
+    uint8_t* lastop = t;
+    t += 2;
+    unsigned brackets = 0;
+    unsigned max_pri = 0;
+    int operands = 0;
+    a.EXPRESSFLAGS = 0;
+    for (;;) {
+        // Operand position.
+        uint32_t v = 0;
+        bool ref = false;
+        uint8_t c = *p;
+        if (t + 6 > limit) ERROR_ROUT(a, Msg::ExpressionTooLong);
+        if (c == '$') {
+            ++p;
+            v = read_hex(a, p, nullptr);
+            if (*p == 'H' || *p == 'h') ++p;
+        } else if (c == '%') {
+            ++p;
+            v = 0;
+            int n = 0;
+            while (*p == '0' || *p == '1') {
+                if (++n > 32) ERROR_ROUT(a, Msg::TooManyDigits);
+                v = v * 2 + uint32_t(*p++ - '0');
+            }
+            if (*p == 'B' || *p == 'b') ++p;
+        } else if (c >= '0' && c <= '9') {
+            v = read_number(a, p);
+        } else if (c == '\'' || c == '"') {
+            v = read_char_constant(a, p);
+        } else if (c == '*') {
+            ++p;
+            v = a.star_pc;
+        } else if (c == '@') {
+            ++p;
+            v = rom_position(a);
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.') {
+            char name[MAX_NAME + 2];
+            unsigned bucket;
+            size_t n = read_name(a, p, name, bucket);
+            uint8_t len = uint8_t(n + 1);
+            uint32_t r = c == '.' ? find_local(a, name, len, bucket) : find_global(a, name, len, bucket);
+            if (r) {
+                const Symbol& s = a.syms[r];
+                if (s.flags & SF_UNDEF) {
+                    ref = true;
+                    a.EXPRESSFLAGS |= 0x80;
+                } else if (s.flags & SF_EXTERN) {
+                    ref = true;
+                    a.EXPRESSFLAGS |= 0x40;
+                } else {
+                    v = s.value;
+                    a.EXPRESSFLAGS |= uint8_t(s.flags & 0x3F);
+                }
+                if (ref) v = r;
+            } else {
+                a.EXPRESSFLAGS |= 0x80;
+                if (c != '.' && a.NOFRBLK) {
+                    v = 0;  // only whether the name is defined matters
+                } else {
+                    const char* stored = a.symtext.store(name, n);
+                    v = new_record(a, stored, len, bucket, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : nullptr);
+                    a.SYMBOLS++;
+                    ref = true;
+                }
+            }
+        } else if (c == '(') {
+            if (function_name(p + 1, "STRLEN")) {
+                p += 7;
+                skip_blanks(p);
+                char buf[256];
+                v = uint32_t(string_argument(a, p, buf));
+                if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
+                ++p;
+            } else if (function_name(p + 1, "STRCMP")) {
+                p += 7;
+                skip_blanks(p);
+                char b1[256], b2[256];
+                size_t n1 = string_argument(a, p, b1);
+                if (*p != ',') ERROR_ROUT(a, Msg::NoSuchEa);
+                ++p;
+                size_t n2 = string_argument(a, p, b2);
+                if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
+                ++p;
+                v = (n1 == n2 && std::memcmp(b1, b2, n1) == 0) ? 0xFFFFFFFFu : 0;
+            } else {
+                // Eight levels at most: a ninth would reach the reference bit of the priorities.
+                if (brackets >= 8 * BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
+                brackets += BRACKET_STEP;
+                ++p;
+                continue;
+            }
+        } else if (c == '+') {
+            ++p;
+            continue;
+        } else if (c == '-' || c == '~' || c == '<' || c == '>') {
+            uint8_t code = c == '-' ? OP_NEG : c == '~' ? OP_NOT : c == '<' ? OP_LOW : OP_HIGH;
+            uint8_t prev = lastop[1];
+            ++p;
+            if ((c == '<' && prev == OP_LT && lastop != start) || (c == '>' && prev == OP_GT && lastop != start)) {
+                lastop[1] = c == '<' ? OP_SHL : OP_SHR;
+                lastop[0] = uint8_t(priority_of(OP_SHL) + brackets);
+                continue;
+            }
+            put32(t, 0);
+            t += 4;
+            ++operands;
+            unsigned pri = priority_of(code) + brackets;
+            if (pri > max_pri) max_pri = pri;
+            t[0] = uint8_t(pri);
+            t[1] = code;
+            lastop = t;
+            t += 2;
+            continue;
+        } else if (is_endexp(c)) {
+            ERROR_ROUT(a, Msg::MissingExpression);
+        } else {
+            ERROR_ROUT(a, Msg::IllegalBase);
+        }
+        if (ref) lastop[0] |= REF_BIT;
+        put32(t, v);
+        t += 4;
+        ++operands;
+        // Operator position.
+        for (;;) {
+            c = *p;
+            if (c == ')') {
+                if (brackets < BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
+                brackets -= BRACKET_STEP;
+                ++p;
+                continue;
+            }
+            break;
+        }
+        uint8_t code = optab(c);
+        if (code) {
+            ++p;
+            unsigned pri = priority_of(code) + brackets;
+            if (pri > max_pri) max_pri = pri;
+            t[0] = uint8_t(pri);
+            t[1] = code;
+            lastop = t;
+            t += 2;
+            continue;
+        }
+        if (!is_endexp(c)) ERROR_ROUT(a, Msg::IllegalOperator);
+        break;
+    }
+    put16(t, 0);
+    t += 2;
+    a.tok_len = size_t(t - start);
+    if (a.EXPRESSFLAGS & 0xC0) {
+        // Operators inside eight brackets would carry the reference bit in a stored list.
+        if (max_pri >= REF_BIT) ERROR_ROUT(a, Msg::UnbalancedBrackets);
+        return 0;
+    }
+    if (operands == 1) return get32(start + 2);
+    EvalResult r = evaluate(start, a.tok_len, false, true, nullptr, nullptr);
+    switch (r.status) {
+    case Status::Ok: return r.value;
+    case Status::ShiftTooLarge: ERROR_ROUT(a, Msg::ShiftTooLarge);
+    case Status::DivideByZero: ERROR_ROUT(a, Msg::DivideByZero);
+    case Status::ModRange: ERROR_ROUT(a, Msg::ModRange);
+    default: ERROR_ROUT(a, Msg::IllegalOperator);
+    }
+}
+
+uint32_t CONVEXPRESS(Assembler& a) {
+    const uint8_t* p = a.P;
+    uint32_t v = CONVEXPRESS(a, p);
+    a.P = const_cast<uint8_t*>(p);
+    return v;
+}
+
+uint32_t must_evaluate(Assembler& a, const uint8_t*& p) {
+    uint32_t v = CONVEXPRESS(a, p);
+    if (a.EXPRESSFLAGS & 0xC0) ERROR_ROUT(a, Msg::MustEvaluate);
+    return v;
+}

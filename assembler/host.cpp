@@ -1,0 +1,201 @@
+#include "host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/time.h>
+
+Host::~Host() { flush(); }
+
+std::string host_path(const char* name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+namespace {
+
+// Looks for each path component that does not exist as written, a unique entry of its
+// directory that matches it without regard to case.  Returns the empty text when none.
+std::string case_insensitive_match(const std::string& path) {
+    std::string out;
+    size_t i = 0;
+    if (!path.empty() && path[0] == '/') {
+        out = "/";
+        i = 1;
+    }
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string comp = path.substr(i, j - i);
+        if (!comp.empty()) {
+            std::string dir = out.empty() ? "." : out;
+            std::string candidate = out + comp;
+            struct stat st;
+            if (stat(candidate.c_str(), &st) != 0) {
+                DIR* d = opendir(dir.c_str());
+                if (!d) return "";
+                std::string found;
+                int matches = 0;
+                while (dirent* e = readdir(d)) {
+                    if (strcasecmp(e->d_name, comp.c_str()) == 0) {
+                        found = e->d_name;
+                        ++matches;
+                    }
+                }
+                closedir(d);
+                if (matches != 1) return "";
+                candidate = out + found;
+            }
+            out = candidate;
+            if (j < path.size()) out += '/';
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+int Host::open_file(const char* name) {
+    std::string p = host_path(name);
+    int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0 && errno == ENOENT) {
+        std::string alt = case_insensitive_match(p);
+        if (!alt.empty()) fd = ::open(alt.c_str(), O_RDONLY);
+    }
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+int Host::open_new_file(const char* name) {
+    return ::open(host_path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+int Host::open_append_file(const char* name) {
+    std::string p = host_path(name);
+    int fd = ::open(p.c_str(), O_WRONLY);
+    if (fd < 0 && errno == ENOENT) {
+        std::string alt = case_insensitive_match(p);
+        if (!alt.empty()) fd = ::open(alt.c_str(), O_WRONLY);
+    }
+    if (fd < 0) fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0666);
+    return fd;
+}
+
+void Host::close_file(int h) {
+    if (h >= 0) ::close(h);
+}
+
+long Host::read_bytes(int h, void* buf, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(h, static_cast<char*>(buf) + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return long(got);
+}
+
+bool Host::write_bytes(int h, const void* buf, size_t n) {
+    const char* p = static_cast<const char*>(buf);
+    while (n) {
+        ssize_t r = ::write(h, p, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool Host::seek_file(int h, uint32_t offset) { return lseek(h, off_t(offset), SEEK_SET) >= 0; }
+
+long Host::seek_end(int h) {
+    off_t r = lseek(h, 0, SEEK_END);
+    return r < 0 ? -1 : long(r);
+}
+
+bool Host::rename_file(const char* from, const char* to) {
+    return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+}
+
+bool Host::delete_file(const char* name) { return ::unlink(host_path(name).c_str()) == 0; }
+
+void Host::console(const void* data, size_t n) {
+    if (copy_handle_ >= 0) write_bytes(copy_handle_, data, n);
+    const char* p = static_cast<const char*>(data);
+    while (n) {
+        size_t room = sizeof out_ - out_len_;
+        size_t k = n < room ? n : room;
+        std::memcpy(out_ + out_len_, p, k);
+        out_len_ += k;
+        p += k;
+        n -= k;
+        if (out_len_ == sizeof out_) flush();
+    }
+}
+
+void Host::console(const char* text) { console(text, std::strlen(text)); }
+
+void Host::flush() {
+    if (out_len_) write_bytes(1, out_, out_len_);
+    out_len_ = 0;
+}
+
+uint32_t Host::avail_mem_kb() {
+    // The standard build shows the memory available to a new allocation; the extended
+    // build adds the free swap, as the extender counted both kinds of memory.
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f) return 0;
+    char line[256];
+    unsigned long avail = 0, swap = 0, v;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "MemAvailable: %lu", &v) == 1) avail = v;
+        else if (std::sscanf(line, "SwapFree: %lu", &v) == 1) swap = v;
+    }
+    std::fclose(f);
+    unsigned long kb = variant_ == HostVariant::Extended ? avail + swap : avail;
+    return kb > 0xFFFFFFFFul ? 0xFFFFFFFFu : uint32_t(kb);
+}
+
+void Host::get_date(int& year, int& month, int& day) {
+    time_t t = time(nullptr);
+    struct tm tm;
+    localtime_r(&t, &tm);
+    year = tm.tm_year + 1900;
+    month = tm.tm_mon + 1;
+    day = tm.tm_mday;
+}
+
+void Host::get_time(int& hours, int& minutes, int& seconds, int& hundredths) {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    struct tm tm;
+    time_t t = tv.tv_sec;
+    localtime_r(&t, &tm);
+    hours = tm.tm_hour;
+    minutes = tm.tm_min;
+    seconds = tm.tm_sec;
+    hundredths = int(tv.tv_usec / 10000);
+}

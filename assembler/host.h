@@ -1,0 +1,46 @@
+// The host services: every file, console, clock and memory access of the assembler.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class HostVariant { Standard, Extended };
+
+class Host {
+public:
+    explicit Host(HostVariant v) : variant_(v) {}
+    virtual ~Host();
+
+    // Files.  Handles are small non-negative numbers; -1 is the failure indication.
+    virtual int open_file(const char* name);         // existing file, for reading
+    virtual int open_new_file(const char* name);     // create or truncate, for writing
+    virtual int open_append_file(const char* name);  // existing file for writing at its start, else create
+    virtual void close_file(int h);
+    virtual long read_bytes(int h, void* buf, size_t n);  // bytes read, 0 at the end, -1 on failure
+    virtual bool write_bytes(int h, const void* buf, size_t n);
+    virtual bool seek_file(int h, uint32_t offset);
+    virtual long seek_end(int h);  // the file size, -1 on failure
+    virtual bool rename_file(const char* from, const char* to);
+    virtual bool delete_file(const char* name);
+
+    // Console output (buffered); copied to the console copy file when one is set.
+    void console(const void* data, size_t n);
+    void console(const char* text);
+    void set_console_copy(int h) { copy_handle_ = h; }
+    void flush();
+
+    virtual uint32_t avail_mem_kb();
+    virtual void get_date(int& year, int& month, int& day);
+    virtual void get_time(int& hours, int& minutes, int& seconds, int& hundredths);
+
+    HostVariant variant() const { return variant_; }
+
+private:
+    HostVariant variant_;
+    int copy_handle_ = -1;
+    char out_[65536];
+    size_t out_len_ = 0;
+};
+
+// The name as the file system sees it: "\" written in a source is a path separator.
+std::string host_path(const char* name);

@@ -1,0 +1,289 @@
+// Source levels: the internal source, included files read in chunks, RUN lines; the include
+// prefix and the position texts used by every message.
+#include <climits>
+
+#include "asm.h"
+
+bool is_file_level(uint8_t kind) { return kind == LV_FILE || kind == LV_MORE; }
+
+char* TextPool::reserve(size_t n) {
+    if (!cur_ || used_ + n > size_) {
+        size_t sz = n > 65536 ? n : 65536;
+        blocks_.emplace_back(new char[sz]);
+        cur_ = blocks_.back().get();
+        used_ = 0;
+        size_ = sz;
+    }
+    return cur_ + used_;
+}
+
+const char* TextPool::store(const char* s, size_t n) {
+    char* d = reserve(n + 1);
+    std::memcpy(d, s, n);
+    d[n] = 0;
+    commit(n + 1);
+    return d;
+}
+
+namespace {
+
+// Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.
+size_t widen_line_ends(uint8_t* t, size_t n) {
+    size_t lone = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) ++lone;
+    if (!lone) return n;
+    size_t out = n + lone;
+    size_t w = out;
+    for (size_t i = n; i-- > 0;) {
+        t[--w] = t[i];
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) t[--w] = '\r';
+    }
+    return out;
+}
+
+}  // namespace
+
+// Loads the next chunk of a file level.  Returns false at the end of the file.
+bool READMORESOURCE(Assembler& a, Level& lv) {
+    uint8_t* buf = lv.chunk.get();
+    lv.text = buf;
+    long n = -1;
+    if (a.host.seek_file(lv.handle, lv.read_offset)) n = a.host.read_bytes(lv.handle, buf, CHUNK);
+    if (n <= 0) {
+        lv.kind = LV_FILE;
+        buf[0] = 26;
+        buf[1] = 0;
+        return false;
+    }
+    size_t len = size_t(n);
+    // The end-of-level mark inside a file ends the file's text there.
+    if (const void* eof = std::memchr(buf, 26, len)) {
+        len = size_t(static_cast<const uint8_t*>(eof) - buf);
+        lv.kind = LV_FILE;
+        len = widen_line_ends(buf, len);
+        if (len && buf[len - 1] != '\n') {
+            buf[len++] = '\r';
+            buf[len++] = '\n';
+        }
+        buf[len] = 26;
+        buf[len + 1] = 0;
+        return true;
+    }
+    if (len < CHUNK) {
+        lv.kind = LV_FILE;
+        len = widen_line_ends(buf, len);
+        buf[len++] = '\r';
+        buf[len++] = '\n';
+    } else {
+        lv.kind = LV_MORE;
+        size_t keep = len;
+        while (keep && buf[keep - 1] != '\n') --keep;
+        if (!keep) fatal(a, Msg::LineTooLong);
+        lv.read_offset += uint32_t(keep);
+        len = widen_line_ends(buf, keep);
+    }
+    buf[len] = 26;
+    buf[len + 1] = 0;
+    return true;
+}
+
+void INCLUDEFILE(Assembler& a, const char* name) {
+    a.NUMFILES++;
+    Level& cur = a.levels[a.SOURCELEV];
+    cur.resume = a.P;
+    cur.saved_repts = a.NUMREPTS;
+    cur.saved_ifs = a.NUMIFS;
+    cur.saved_line = a.LINE;
+    cur.saved_macroptr = a.MACROPTR;
+    cur.saved_narg = a.NARG;
+    if (a.FILELISTHAN >= 0) {
+        a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name));
+        a.host.write_bytes(a.FILELISTHAN, "\r\n", 2);
+    }
+    const char* including_file = a.LASTFILENAME;
+    a.LASTFILENAME = name;
+    int h = a.host.open_file(name);
+    if (h < 0) {
+        a.LASTFILENAME = including_file;
+        std::string extra = std::string(name) + "\"\r\n";
+        fatal(a, Msg::CantFindSource, extra.c_str());
+    }
+    if (a.SOURCELEV >= MAX_LEVELS) {
+        a.host.close_file(h);
+        fatal(a, Msg::OutOfLevels);
+    }
+    Level& lv = a.levels[a.SOURCELEV + 1];
+    lv.handle = h;
+    lv.read_offset = 0;
+    lv.file_name = name;
+    lv.level_name = name;
+    lv.serial = a.next_serial++;
+    if (!lv.chunk) lv.chunk.reset(new uint8_t[CHUNK_BUF]);
+    READMORESOURCE(a, lv);
+    cur.saved_flags = uint8_t(a.ASSEMFLAGS & 1);
+    a.ASSEMFLAGS &= uint8_t(~1);
+    a.SOURCELEV++;
+    a.P = lv.text;
+    a.ERRLINE = {0, 0};
+    a.LINE = 1;
+    a.level_entered = true;
+}
+
+void enter_run_level(Assembler& a, size_t len) {
+    Level& cur = a.levels[a.SOURCELEV];
+    if (a.SOURCELEV >= MAX_LEVELS) fatal(a, Msg::OutOfLevels);
+    Level& lv = a.levels[a.SOURCELEV + 1];
+    cur.resume = a.P;
+    cur.saved_repts = a.NUMREPTS;
+    cur.saved_ifs = a.NUMIFS;
+    cur.saved_line = a.LINE;
+    cur.saved_macroptr = a.MACROPTR;
+    cur.saved_narg = a.NARG;
+    cur.saved_flags = uint8_t(a.ASSEMFLAGS & 1);
+    a.ASSEMFLAGS &= uint8_t(~1);
+    // The text was formatted into the new level's own buffer.
+    lv.run[len] = '\r';
+    lv.run[len + 1] = '\n';
+    lv.run[len + 2] = 26;
+    lv.run[len + 3] = 0;
+    lv.kind = LV_RUN;
+    lv.text = lv.run;
+    lv.file_name = cur.file_name;
+    lv.level_name = "Run statement";
+    a.SOURCELEV++;
+    a.P = lv.text;
+    a.level_entered = true;
+}
+
+// At an end-of-level mark: continue in the same file with its next chunk (true), or leave the
+// level and resume inside the line that entered it (false).  Sets pass_over after the main file.
+bool leave_level(Assembler& a) {
+    Level& lv = a.levels[a.SOURCELEV];
+    switch (lv.kind) {
+    case LV_MACRO: a.NUMMACS--; break;
+    case LV_RUN: a.levels[a.SOURCELEV - 1].saved_ifs = a.NUMIFS; break;
+    case LV_FILE:
+        a.host.close_file(lv.handle);
+        lv.handle = -1;
+        break;
+    case LV_MORE:
+        if (READMORESOURCE(a, lv)) {
+            a.P = lv.text;
+            return true;
+        }
+        a.host.close_file(lv.handle);
+        lv.handle = -1;
+        break;
+    default: fatal(a, Msg::InvalidSourceType);
+    }
+    if (a.SOURCELEV == 0) {  // the internal source never ends by itself
+        a.pass_over = true;
+        return false;
+    }
+    a.TOTALLINES += a.LINE;
+    Level& below = a.levels[a.SOURCELEV - 1];
+    if (below.saved_ifs != a.NUMIFS) fatal(a, a.NUMIFS > below.saved_ifs ? Msg::TooManyIfs : Msg::TooManyEndcsFatal);
+    if (below.saved_repts != a.NUMREPTS) fatal(a, Msg::ReptsUnbalanced);
+    a.LINE = below.saved_line;
+    a.NARG = below.saved_narg;
+    if (a.NARGADDR) a.syms[a.NARGADDR].value = a.NARG;
+    a.MACROPTR = below.saved_macroptr;
+    a.LASTFILENAME = below.file_name;
+    a.SOURCELEV--;
+    a.ASSEMFLAGS = uint8_t((a.ASSEMFLAGS & ~1) | below.saved_flags);
+    if (a.SOURCELEV == 0 && !a.HEADFLAG) {
+        a.pass_over = true;
+        return false;
+    }
+    a.P = below.resume;
+    return false;
+}
+
+uint32_t GETLINE(const Assembler& a) {
+    for (int i = a.SOURCELEV; i >= 0; --i) {
+        if (is_file_level(a.levels[i].kind)) return i == a.SOURCELEV ? a.LINE : a.levels[i].saved_line;
+    }
+    return a.LINE;
+}
+
+// The nearest file level at or below the current one.
+static int file_level(const Assembler& a) {
+    for (int i = a.SOURCELEV; i >= 0; --i)
+        if (is_file_level(a.levels[i].kind)) return i;
+    return 0;
+}
+
+uint32_t file_level_serial(const Assembler& a) { return a.levels[file_level(a)].serial; }
+
+void position_text(const Assembler& a, std::string& out) {
+    char buf[16];
+    if (a.deferred_pos) {
+        std::snprintf(buf, sizeof buf, "%u", unsigned(a.deferred_line));
+        out += buf;
+        return;
+    }
+    std::snprintf(buf, sizeof buf, "%u", unsigned(GETLINE(a)));
+    out += buf;
+    int f = file_level(a);
+    if (f == a.SOURCELEV) return;
+    out += '/';
+    for (int i = f + 1; i <= a.SOURCELEV; ++i) {
+        out += a.levels[i].level_name ? a.levels[i].level_name : "";
+        out += '/';
+    }
+    std::snprintf(buf, sizeof buf, "%u", unsigned(a.LINE));
+    out += buf;
+}
+
+const char* current_file_name(const Assembler& a) {
+    if (a.deferred_pos) return a.deferred_file;
+    return a.levels[a.SOURCELEV].file_name;
+}
+
+bool is_fname_term(uint8_t c) { return c == 0 || c == '\t' || c == '\r' || c == 27 || c == ' ' || c == ','; }
+
+const char* read_file_name(Assembler& a, const uint8_t*& p) {
+    const uint8_t* s = p;
+    while (!is_fname_term(*p)) ++p;
+    return a.heap.store(reinterpret_cast<const char*>(s), size_t(p - s));
+}
+
+const char* compose_name(Assembler& a, const uint8_t*& p) {
+    const uint8_t* s = p;
+    bool has_sep = false;
+    while (!is_fname_term(*p)) {
+        if (*p == '/' || *p == '\\') has_sep = true;
+        ++p;
+    }
+    std::string name;
+    if (!has_sep) name = a.INCDIRNAME;
+    name.append(reinterpret_cast<const char*>(s), size_t(p - s));
+    return a.heap.store(name);
+}
+
+void P_INCLUDE(Assembler& a) {
+    skip_blanks(a);
+    const uint8_t* p = a.P;
+    const char* name = compose_name(a, p);
+    a.P = const_cast<uint8_t*>(p);
+    set_file_str(a, "FILE_STR", name);
+    a.HEADFLAG = false;
+    INCLUDEFILE(a, name);
+}
+
+void P_INCDIR(Assembler& a) {
+    skip_blanks(a);
+    const uint8_t* p = a.P;
+    if (p[0] == '"' && p[1] == '"') {
+        a.INCDIRNAME[0] = 0;
+        return;
+    }
+    const uint8_t* s = p;
+    while (!is_fname_term(*p)) ++p;
+    size_t n = size_t(p - s);
+    if (n >= INCDIR_SIZE) ERROR_ROUT(a, Msg::OperandTooLong);
+    std::memcpy(a.INCDIRNAME, s, n);
+    a.INCDIRNAME[n] = 0;
+    a.P = const_cast<uint8_t*>(p);
+}

@@ -1,0 +1,327 @@
+// The statement loop: label field, keyword recognition, dispatch, line ends.
+#include <array>
+
+#include "asm.h"
+
+namespace {
+
+// Keyword flags.
+constexpr uint8_t K_SUFFIX = 1;  // takes an operand: "." may follow (a size suffix)
+constexpr uint8_t K_KESTO = 2;   // also a keyword in KESTO mode
+constexpr uint8_t K_ONLY_KESTO = 4;
+
+using Handler = void (*)(Assembler&);
+
+struct Keyword {
+    const char* name;
+    Handler handler;
+    uint8_t flags;
+};
+
+// Handlers of statements whose code generation is not part of the language core yet.
+void P_CODE(Assembler&) {}
+
+void P_END(Assembler& a);
+void P_KESTO(Assembler& a);
+void P_ERRORPLUS(Assembler& a) { P_ER(a); }
+
+constexpr uint8_t S = K_SUFFIX, KD = K_KESTO;
+
+const Keyword KEYWORDS[] = {
+    // 65816 mnemonics (single-byte ones take no operand).
+    {"ADC", P_CODE, S}, {"AND", P_CODE, S}, {"ASL", P_CODE, S}, {"BCC", P_CODE, S}, {"BCS", P_CODE, S},
+    {"BEQ", P_CODE, S}, {"BIT", P_CODE, S}, {"BMI", P_CODE, S}, {"BNE", P_CODE, S}, {"BPL", P_CODE, S},
+    {"BRA", P_CODE, S}, {"BRK", P_CODE, S}, {"BRL", P_CODE, S}, {"BVC", P_CODE, S}, {"BVS", P_CODE, S},
+    {"CLC", P_CODE, 0}, {"CLD", P_CODE, 0}, {"CLI", P_CODE, 0}, {"CLV", P_CODE, 0}, {"CMP", P_CODE, S},
+    {"COP", P_CODE, S}, {"CPX", P_CODE, S}, {"CPY", P_CODE, S}, {"DEC", P_CODE, S}, {"DEX", P_CODE, KD},
+    {"DEY", P_CODE, KD}, {"EOR", P_CODE, S}, {"INA", P_CODE, 0}, {"INC", P_CODE, S}, {"INX", P_CODE, 0},
+    {"INY", P_CODE, 0}, {"JML", P_CODE, S}, {"JMP", P_CODE, S}, {"JSL", P_CODE, S}, {"JSR", P_CODE, S},
+    {"LDA", P_CODE, S}, {"LDX", P_CODE, S}, {"LDY", P_CODE, S}, {"LSR", P_CODE, S}, {"MVN", P_CODE, S},
+    {"MVP", P_CODE, S}, {"NOP", P_CODE, 0}, {"ORA", P_CODE, S}, {"PEA", P_CODE, S}, {"PEI", P_CODE, S},
+    {"PER", P_CODE, S}, {"PHA", P_CODE, 0}, {"PHB", P_CODE, 0}, {"PHD", P_CODE, 0}, {"PHK", P_CODE, 0},
+    {"PHP", P_CODE, 0}, {"PHX", P_CODE, 0}, {"PHY", P_CODE, 0}, {"PLA", P_CODE, 0}, {"PLB", P_CODE, 0},
+    {"PLD", P_CODE, 0}, {"PLP", P_CODE, 0}, {"PLX", P_CODE, 0}, {"PLY", P_CODE, 0}, {"REP", P_CODE, S | KD},
+    {"ROL", P_CODE, S}, {"ROR", P_CODE, S}, {"RTI", P_CODE, 0}, {"RTL", P_CODE, 0}, {"RTS", P_CODE, 0},
+    {"SBC", P_CODE, S}, {"SEC", P_CODE, 0}, {"SED", P_CODE, 0}, {"SEI", P_CODE, 0}, {"SEP", P_CODE, S},
+    {"STA", P_CODE, S}, {"STP", P_CODE, 0}, {"STX", P_CODE, S}, {"STY", P_CODE, S}, {"STZ", P_CODE, S},
+    {"TAX", P_CODE, 0}, {"TAY", P_CODE, 0}, {"TCD", P_CODE, 0}, {"TCS", P_CODE, 0}, {"TDC", P_CODE, 0},
+    {"TRB", P_CODE, S}, {"TSB", P_CODE, S}, {"TSC", P_CODE, 0}, {"TSX", P_CODE, 0}, {"TXA", P_CODE, 0},
+    {"TXS", P_CODE, 0}, {"TXY", P_CODE, 0}, {"TYA", P_CODE, 0}, {"TYX", P_CODE, 0}, {"WAI", P_CODE, 0},
+    {"XBA", P_CODE, 0}, {"XCE", P_CODE, 0}, {"SWA", P_CODE, 0},
+    {"LONGA", P_CODE, 0}, {"LONGI", P_CODE, 0}, {"SHORTA", P_CODE, 0}, {"SHORTI", P_CODE, 0},
+    {"SETDBR", P_CODE, 0},
+    // Directives.
+    {"EQU", P_EQU, KD}, {"EQUR", P_EQUR, KD}, {"PUBLIC", P_PUBLIC, 0}, {"EXTERN", P_EXTERN, KD},
+    {"LOCAL", P_LOCAL, KD}, {"DB", P_CODE, KD}, {"DW", P_CODE, KD}, {"DS", P_CODE, KD},
+    {"ELSEIF", P_ELSEIF, KD}, {"ENDC", P_ENDC, KD},
+    {"MACRO", P_CODE, KD}, {"ENDM", P_CODE, KD}, {"MEXIT", P_CODE, 0}, {"CHECKMAC", P_CODE, KD},
+    {"REPT", P_CODE, KD}, {"ENDR", P_CODE, KD}, {"IRP", P_CODE, KD}, {"IRS", P_CODE, KD},
+    {"STRING", P_STRING, 0}, {"STRCPY", P_STRCPY, 0}, {"SUBSTR", P_SUBSTR, 0}, {"UPPER", P_UPPER, 0},
+    {"LOWER", P_LOWER, 0}, {"DEFS", P_DEFS, KD},
+    {"INCLUDE", P_INCLUDE, KD}, {"INCDIR", P_INCDIR, KD}, {"END", P_END, KD}, {"KESTO", P_KESTO, KD},
+    {"FAIL", P_FAIL, 0}, {"SUPPRESS", P_SUPPRESS, 0}, {"RELEASE", P_RELEASE, 0},
+    {"LIST", P_CODE, KD}, {"PRINTF", P_PRINTF, KD}, {"TYPE", P_TYPE, 0}, {"DEFERROR", P_DEFERROR, 0},
+    {"DEFEND", P_DEFEND, 0},
+    {"INCBIN", P_CODE, KD}, {"INCCOL", P_CODE, KD}, {"FOPEN", P_FOPEN, KD}, {"FCLOSE", P_FCLOSE, KD},
+    {"CLOSE", P_FCLOSE, K_ONLY_KESTO}, {"WRITE", P_WRITE, 0}, {"RUN", P_RUN, KD}, {"TIME", P_TIME, KD},
+    {"DATE", P_DATE, 0}, {"ORG", P_CODE, KD}, {"OUTPUT", P_CODE, 0},
+};
+
+constexpr uint64_t pack(const char* s) {
+    uint64_t v = 0;
+    for (int i = 0; s[i]; ++i) v = (v << 8) | uint8_t(s[i]);
+    return v;
+}
+
+constexpr unsigned slot_of(uint64_t key) { return unsigned((key * 0x9E3779B97F4A7C15ull) >> 55); }  // 512 slots
+
+struct KeywordTable {
+    std::array<uint64_t, 512> key{};
+    std::array<const Keyword*, 512> kw{};
+    KeywordTable() {
+        for (const Keyword& k : KEYWORDS) {
+            unsigned s = slot_of(pack(k.name));
+            while (kw[s]) s = (s + 1) & 511;
+            key[s] = pack(k.name);
+            kw[s] = &k;
+        }
+    }
+    const Keyword* find(uint64_t k) const {
+        for (unsigned s = slot_of(k);; s = (s + 1) & 511) {
+            if (!kw[s]) return nullptr;
+            if (key[s] == k) return kw[s];
+        }
+    }
+};
+
+const KeywordTable& keyword_table() {
+    static const KeywordTable t;
+    return t;
+}
+
+// SYMBOLCHAR classes of a line's first character.
+enum : uint8_t { SC_LABEL = 0, SC_EOL = 1, SC_BAD = 2, SC_COMMENT = 127, SC_CR = 254, SC_SPACE = 255 };
+
+constexpr std::array<uint8_t, 256> make_symbolchar() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = SC_BAD;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = SC_LABEL;
+    t['_'] = t['.'] = t['{'] = t['|'] = t['}'] = t['~'] = t[127] = SC_LABEL;
+    t[26] = SC_EOL;
+    t['*'] = t[';'] = SC_COMMENT;
+    t['\r'] = SC_CR;
+    t[' '] = t['\t'] = SC_SPACE;
+    return t;
+}
+constexpr std::array<uint8_t, 256> SYMBOLCHAR = make_symbolchar();
+
+void P_END(Assembler& a) {
+    static uint8_t empty_rest[] = {'\r', '\n', 26, 0};
+    Level& lv = a.levels[a.SOURCELEV];
+    if (lv.kind == LV_MORE) lv.kind = LV_FILE;
+    a.P = empty_rest;
+}
+
+void P_KESTO(Assembler& a) {
+    skip_blanks(a);
+    uint8_t c1 = uint8_t(a.P[0] & 0xDF), c2 = uint8_t(a.P[1] & 0xDF);
+    if (c1 == 'O' && c2 == 'N') a.PARSETYPE = 1;
+    else if (c1 == 'O' && c2 == 'F') a.PARSETYPE = 0;
+    else ERROR_ROUT(a, Msg::BadParameter);
+}
+
+// The "?" statement: shows the value of the expression that follows.
+void P_EXPR(Assembler& a) {
+    if (a.EXPRSUR) return;
+    const uint8_t* p = a.P;
+    const uint8_t* s = p;
+    uint32_t v = CONVEXPRESS(a, p);
+    if (a.EXPRESSFLAGS & 0xC0) ERROR_ROUT(a, Msg::MustEvaluate);
+    const uint8_t* e = s;
+    while (!is_separator(*e)) ++e;
+    NEEDCR(a);
+    std::string out = "Expression:";
+    out.append(reinterpret_cast<const char*>(s), size_t(e - s));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " at line %u has a value of %d(", unsigned(a.LINE), int32_t(v));
+    out += buf;
+    int bytes = v > 0xFFFFFF ? 4 : v > 0xFFFF ? 3 : v > 0xFF ? 2 : 1;
+    std::snprintf(buf, sizeof buf, "%0*X)\r\n", bytes * 2, unsigned(v));
+    out += buf;
+    a.host.console(out.data(), out.size());
+    a.P = const_cast<uint8_t*>(p);
+}
+
+// Dispatches the statement field of the current line.
+void parse_statement(Assembler& a) {
+    uint8_t* p = a.P;
+    while (*p == ' ' || *p == '\t') ++p;
+    a.P = p;
+    uint8_t c = *p;
+    if (c == '\r' || c == ';' || c == '*') return;
+    if (c == '=') {
+        a.P = p + 1;
+        P_SET(a);
+        return;
+    }
+    if (c == '?') {
+        a.P = p + 1;
+        P_EXPR(a);
+        return;
+    }
+    // Read the word's letters, folded, packed into one number.
+    uint64_t key = 0;
+    int n = 0;
+    uint8_t* q = p;
+    while (n <= 8) {
+        uint8_t l = *q;
+        if (l >= 'a' && l <= 'z') l = uint8_t(l - 32);
+        if (l < 'A' || l > 'Z') break;
+        key = (key << 8) | l;
+        ++q;
+        ++n;
+    }
+    if (n >= 2 && (key >> (8 * (n - 2))) == pack("IF")) {
+        P_IF(a, p);
+        return;
+    }
+    if (n >= 1 && n <= 8) {
+        const Keyword* k = keyword_table().find(key);
+        if (k && key == pack("ERROR")) k = nullptr;
+        if (!k && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1])) {
+            a.P = q + 1;
+            P_ERRORPLUS(a);
+            return;
+        }
+        bool kesto = a.PARSETYPE == 1;
+        if (k && (kesto ? (k->flags & (K_KESTO | K_ONLY_KESTO)) : !(k->flags & K_ONLY_KESTO)) &&
+            (is_separator(*q) || (*q == '.' && (k->flags & K_SUFFIX)))) {
+            a.P = q;
+            k->handler(a);
+            return;
+        }
+    }
+    // Not a keyword: a macro call.  No macro of that name exists.
+    ERROR_ROUT(a, Msg::UnknownInstruction);
+}
+
+// One pass over the lines of the current level and those it enters, until the pass ends or a
+// statement is abandoned.
+void run_lines(Assembler& a) {
+    for (;;) {
+        uint8_t c = *a.P;
+        uint8_t cls = SYMBOLCHAR[c];
+        a.stmt_has_label = false;
+        a.in_statement = true;
+        if (cls == SC_EOL) {
+            if (leave_level(a)) continue;  // the next chunk of the same file
+            if (a.pass_over) return;
+        } else {
+            if (cls == SC_LABEL) {
+                const uint8_t* p = a.P;
+                ADDSYMBOL(a, p);
+                a.P = const_cast<uint8_t*>(p);
+                c = *a.P;
+                cls = SYMBOLCHAR[c];
+                if (cls != SC_SPACE && cls != SC_CR && cls != SC_COMMENT) ERROR_ROUT(a, Msg::IllegalChar);
+            } else if (cls == SC_BAD) {
+                ERROR_ROUT(a, Msg::IllegalChar);
+            }
+            if (cls == SC_SPACE) {
+                a.LASTPCADDR = write_position(a);
+                parse_statement(a);
+                if (a.level_entered) {
+                    a.level_entered = false;
+                    continue;
+                }
+                a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
+            }
+        }
+        // End of the statement: a pending duplicate, the listing, the line end.
+        if (a.ASSEMFLAGS & 1) {
+            a.ASSEMFLAGS &= uint8_t(~1);
+            ERROR_ROUT(a, Msg::DefinedTwice);
+        }
+        if (a.ASSEMFLAGS & 4) list_line(a, a.P);
+        skip_line_end(a);
+        line_end_checks(a);
+    }
+}
+
+}  // namespace
+
+bool is_separator(uint8_t c) { return c == 0 || c == '\t' || c == '\r' || c == 27 || c == ' ' || c == ')'; }
+
+void skip_blanks(const uint8_t*& p) {
+    while (*p == ' ' || *p == '\t') ++p;
+}
+
+void skip_blanks(Assembler& a) {
+    while (*a.P == ' ' || *a.P == '\t') ++a.P;
+}
+
+uint32_t advance_pc(uint32_t pc, uint32_t n) {
+    // The 16-bit offset carries into the bank byte.
+    return (pc + n) & 0xFFFFFF;
+}
+
+void skip_line_end(Assembler& a) {
+    uint8_t* p = a.P;
+    if (p[0] == '\r' && p[1] == '\n') p += 2;
+    else {
+        while (*p != '\n' && *p != 26) ++p;
+        if (*p == '\n') ++p;
+    }
+    a.P = p;
+    a.LINE++;
+}
+
+void line_end_checks(Assembler&) {}
+
+// Resumes after an abandoned statement: the rest of its line is skipped.
+static void recover(Assembler& a) {
+    a.level_entered = false;
+    uint8_t* p = a.P;
+    Level& lv = a.levels[a.SOURCELEV];
+    bool at_mark = *p == 26 && (p == lv.text || p[-1] == '\n');
+    if (!at_mark) skip_line_end(a);
+}
+
+void ASSEMBLE(Assembler& a) {
+    std::string& s = a.internal_source;
+    s = " deferror \"%d:%f (%l), %e%u.%s%n\"\r\n"
+        " defend \"%n%[7]ie Error(s).%t%[7]iw Warning(s).%n%[7]is Symbols.%t%[7]ib Bytes.%t%t%[7]il Lines.%n\"\r\n"
+        " IFND __notitle\r\n"
+        " printf \"";
+    s += a.variant.title;
+    s += "%n\"\r\n"
+         " printf \"%kK Free,  %$date_str%n\"\r\n"
+         " ENDC\r\n"
+         "_KELM\r\n"
+         "_TORVAX\r\n"
+         " DATE _DATE\r\n"
+         "_DAY = _DATE&$ff\r\n"
+         "_MONTH = _DATE>>8&$ff\r\n"
+         "_YEAR = _DATE>>16\r\n"
+         " IFD __kesto\r\n"
+         " KESTO ON\r\n"
+         " ENDC\r\n";
+    for (int i = 1; i <= 6; ++i) s += " STRING " + std::to_string(i) + "[150]\r\n";
+    s += " include " + a.opt.source_name + "\r\n";
+    s += '\x1a';
+    s += '\0';
+    a.levels[0].text = reinterpret_cast<uint8_t*>(&s[0]);
+    a.P = a.levels[0].text;
+    a.LINE = 1;
+    a.ERRLINE = {0, 0};
+    while (!a.pass_over) {
+        try {
+            run_lines(a);
+        } catch (const StatementAbandoned&) {
+            recover(a);
+            line_end_checks(a);
+        }
+    }
+    a.in_statement = false;
+    a.PFTODISK = false;
+}
