@@ -56,7 +56,8 @@ const Keyword KEYWORDS[] = {
     {"ELSEIF", P_ELSEIF, KD}, {"ENDC", P_ENDC, KD},
     {"MACRO", P_CODE, KD}, {"ENDM", P_CODE, KD}, {"MEXIT", P_CODE, 0}, {"CHECKMAC", P_CODE, KD},
     {"REPT", P_CODE, KD}, {"ENDR", P_CODE, KD}, {"IRP", P_CODE, KD}, {"IRS", P_CODE, KD},
-    {"STRING", P_STRING, 0}, {"STRCPY", P_STRCPY, 0}, {"SUBSTR", P_SUBSTR, 0}, {"UPPER", P_UPPER, 0},
+    // STRING works in KESTO mode too: the internal source declares its variables after KESTO ON.
+    {"STRING", P_STRING, KD}, {"STRCPY", P_STRCPY, 0}, {"SUBSTR", P_SUBSTR, 0}, {"UPPER", P_UPPER, 0},
     {"LOWER", P_LOWER, 0}, {"DEFS", P_DEFS, KD},
     {"INCLUDE", P_INCLUDE, KD}, {"INCDIR", P_INCDIR, KD}, {"END", P_END, KD}, {"KESTO", P_KESTO, KD},
     {"FAIL", P_FAIL, 0}, {"SUPPRESS", P_SUPPRESS, 0}, {"RELEASE", P_RELEASE, 0},
