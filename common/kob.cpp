@@ -119,6 +119,7 @@ bool Reader::read_rest(std::vector<uint8_t>& dst, size_t max) {
 
 // Scans one 0-terminated name at `p`; `len` receives its length without the 0 byte.
 static ParseStatus scan_name(const uint8_t* p, size_t avail, size_t& len) {
+    if (avail == 0) return ParseStatus::Truncated;
     const void* z = std::memchr(p, 0, avail < MAX_NAME + 1 ? avail : MAX_NAME + 1);
     if (!z) return avail <= MAX_NAME ? ParseStatus::Truncated : ParseStatus::NameTooLong;
     len = size_t(static_cast<const uint8_t*>(z) - p);
