@@ -32,6 +32,7 @@ struct Symbol {
     const char* name = nullptr;
     uint32_t value = 0;
     const char* parent = nullptr;  // local labels only
+    uint32_t key = 0;              // lookup hash of the name and parent
 };
 
 // Source level kinds.
@@ -170,6 +171,10 @@ struct Assembler {
     std::vector<Symbol> syms;  // index 0 unused
     uint32_t HASHTABLE[1024] = {0};
     uint32_t hash_tail[1024] = {0};
+    // The lookup index over all records: open addressing on the name's hash and its parent,
+    // so that lookups stay fast however long the bucket chains grow.
+    std::vector<uint32_t> index_rec, index_hash;
+    size_t index_count = 0;
     TextPool symtext;
     char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2];
     size_t LOCSYMTXPTR = 0, OLDLOCSYMTX = 0;
@@ -261,13 +266,21 @@ void print_dec(Assembler& a, uint32_t v);
 // Symbols.
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode = false);
 void restore_parent(Assembler& a);
-uint32_t find_global(Assembler& a, const char* name, uint8_t len, unsigned bucket);
-uint32_t find_local(Assembler& a, const char* name, uint8_t len, unsigned bucket);
-uint32_t new_record(Assembler& a, const char* name, uint8_t len, unsigned bucket, uint8_t flags, uint32_t value,
+// A name as read from the source: folded, with its bucket and its lookup hash.
+struct NameKey {
+    char text[MAX_NAME + 2];
+    size_t n = 0;     // characters
+    uint8_t len = 0;  // characters + 1, as stored in the record
+    unsigned bucket = 0;
+    uint32_t hash = 0;
+};
+uint32_t find_global(Assembler& a, const NameKey& k);
+uint32_t find_local(Assembler& a, const NameKey& k);
+uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     const char* parent);
 unsigned hash_name(const char* name, size_t n);
-// Reads and folds a name at p into dst (room for MAX_NAME+1), returns its length.
-size_t read_name(Assembler& a, const uint8_t*& p, char* dst, unsigned& bucket);
+// Reads and folds the name at p.
+void read_name(Assembler& a, const uint8_t*& p, NameKey& k);
 void P_EQU(Assembler& a);
 void P_EQUR(Assembler& a);
 void P_SET(Assembler& a);

@@ -188,11 +188,9 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
             ++p;
             v = rom_position(a);
         } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.') {
-            char name[MAX_NAME + 2];
-            unsigned bucket;
-            size_t n = read_name(a, p, name, bucket);
-            uint8_t len = uint8_t(n + 1);
-            uint32_t r = c == '.' ? find_local(a, name, len, bucket) : find_global(a, name, len, bucket);
+            NameKey k;
+            read_name(a, p, k);
+            uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
             if (r) {
                 const Symbol& s = a.syms[r];
                 if (s.flags & SF_UNDEF) {
@@ -211,8 +209,8 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
                 if (c != '.' && a.NOFRBLK) {
                     v = 0;  // only whether the name is defined matters
                 } else {
-                    const char* stored = a.symtext.store(name, n);
-                    v = new_record(a, stored, len, bucket, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : nullptr);
+                    const char* stored = a.symtext.store(k.text, k.n);
+                    v = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : nullptr);
                     a.SYMBOLS++;
                     ref = true;
                 }

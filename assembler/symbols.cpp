@@ -1,6 +1,7 @@
 // The symbol table: records in hash chains of creation order, local labels scoped to the current
 // parent, and the directives EQU, EQUR, =, LOCAL, PUBLIC and EXTERN.
 #include <array>
+#include <cstdint>
 
 #include "asm.h"
 
@@ -34,70 +35,107 @@ unsigned hash_name(const char* name, size_t n) {
     return (h >> 2) & 1023;
 }
 
-size_t read_name(Assembler& a, const uint8_t*& p, char* dst, unsigned& bucket) {
+void read_name(Assembler& a, const uint8_t*& p, NameKey& k) {
     // The first character is taken without the name-character test.
     uint8_t c = fold(*p++);
     uint32_t h = 2u * c;
+    uint32_t strong = (2166136261u ^ c) * 16777619u;
     size_t n = 0;
-    dst[n++] = char(c);
+    k.text[n++] = char(c);
     while ((c = ENDADDSYM[*p]) != 0) {
         ++p;
-        if (n < size_t(MAX_NAME)) dst[n] = char(c);
+        if (n < size_t(MAX_NAME)) k.text[n] = char(c);
         ++n;
         h = 2 * (h + c);
+        strong = (strong ^ c) * 16777619u;
     }
     if (n > size_t(MAX_NAME)) ERROR_ROUT(a, Msg::NameTooLong);
-    dst[n] = 0;
-    bucket = (h >> 2) & 1023;
-    return n;
+    k.text[n] = 0;
+    k.n = n;
+    k.len = uint8_t(n + 1);
+    k.bucket = (h >> 2) & 1023;
+    k.hash = strong;
 }
 
-uint32_t find_global(Assembler& a, const char* name, uint8_t len, unsigned bucket) {
-    for (uint32_t i = a.HASHTABLE[bucket]; i; i = a.syms[i].next) {
-        const Symbol& s = a.syms[i];
-        if (s.len == len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, name, len - 1u) == 0) return i;
-    }
+namespace {
+
+uint32_t index_hash(uint32_t name_hash, const char* parent) {
+    uint64_t x = uint64_t(name_hash) ^ (uint64_t(reinterpret_cast<uintptr_t>(parent)) * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 29;
+    return uint32_t(x) | 1u;  // never 0, which marks a free slot
+}
+
+void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
+    size_t mask = a.index_rec.size() - 1;
+    size_t i = hk & mask;
+    while (a.index_rec[i]) i = (i + 1) & mask;
+    a.index_rec[i] = rec;
+    a.index_hash[i] = hk;
+}
+
+// Rebuilds the index in creation order, so that equal keys keep their order.
+void index_grow(Assembler& a) {
+    size_t cap = a.index_rec.empty() ? 4096 : a.index_rec.size() * 2;
+    a.index_rec.assign(cap, 0);
+    a.index_hash.assign(cap, 0);
+    for (uint32_t r = 1; r < a.syms.size(); ++r) index_insert(a, r, a.syms[r].key);
+}
+
+template <class Match>
+uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
+    if (a.index_rec.empty()) return 0;
+    size_t mask = a.index_rec.size() - 1;
+    for (size_t i = hk & mask; a.index_rec[i]; i = (i + 1) & mask)
+        if (a.index_hash[i] == hk && match(a.syms[a.index_rec[i]])) return a.index_rec[i];
     return 0;
 }
 
-uint32_t find_local(Assembler& a, const char* name, uint8_t len, unsigned bucket) {
-    for (uint32_t i = a.HASHTABLE[bucket]; i; i = a.syms[i].next) {
-        const Symbol& s = a.syms[i];
-        if (s.len == len && s.parent && s.parent == a.PARENTPTR && std::memcmp(s.name, name, len - 1u) == 0)
-            return i;
-    }
-    return 0;
+}  // namespace
+
+uint32_t find_global(Assembler& a, const NameKey& k) {
+    return index_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
+        return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
+    });
 }
 
-uint32_t new_record(Assembler& a, const char* name, uint8_t len, unsigned bucket, uint8_t flags, uint32_t value,
+uint32_t find_local(Assembler& a, const NameKey& k) {
+    if (!a.PARENTPTR) return 0;
+    return index_find(a, index_hash(k.hash, a.PARENTPTR), [&](const Symbol& s) {
+        return s.len == k.len && s.parent == a.PARENTPTR && std::memcmp(s.name, k.text, k.n) == 0;
+    });
+}
+
+uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     const char* parent) {
     Symbol s;
     s.flags = flags;
-    s.len = len;
-    s.name = name;
+    s.len = k.len;
+    s.name = stored;
     s.value = value;
     s.parent = parent;
+    s.key = index_hash(k.hash, parent);
     a.syms.push_back(s);
     uint32_t idx = uint32_t(a.syms.size() - 1);
+    unsigned bucket = k.bucket;
     if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
     else a.HASHTABLE[bucket] = idx;
     a.hash_tail[bucket] = idx;
+    if (2 * (a.syms.size()) > a.index_rec.size()) index_grow(a);
+    else index_insert(a, idx, s.key);
     return idx;
 }
 
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
-    char name[MAX_NAME + 2];
-    unsigned bucket;
+    NameKey k;
     bool local = *p == '.';
-    size_t n = read_name(a, p, name, bucket);
-    uint8_t len = uint8_t(n + 1);
+    read_name(a, p, k);
     if (local) {
-        uint32_t r = find_local(a, name, len, bucket);
+        uint32_t r = find_local(a, k);
         if (!r) {
             char* stored = a.LOCALTXT + a.LOCSYMTXPTR;
-            std::memcpy(stored, name, n + 1);
-            a.LOCSYMTXPTR += n + 1;
-            r = new_record(a, stored, len, bucket, SF_SYMBOL | SF_LOCAL, a.PCADDR, a.PARENTPTR);
+            std::memcpy(stored, k.text, k.n + 1);
+            a.LOCSYMTXPTR += k.n + 1;
+            r = new_record(a, k, stored, SF_SYMBOL | SF_LOCAL, a.PCADDR, a.PARENTPTR);
             a.LASTSYMPTR = r;
             a.stmt_has_label = true;
             a.label_was_global = false;
@@ -124,10 +162,10 @@ uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     }
     a.OLDPARENTPTR = a.PARENTPTR;
     a.OLDLOCSYMTX = a.LOCSYMTXPTR;
-    uint32_t r = find_global(a, name, len, bucket);
+    uint32_t r = find_global(a, k);
     if (!r) {
-        const char* stored = a.symtext.store(name, n);
-        r = new_record(a, stored, len, bucket, SF_SYMBOL, a.PCADDR, nullptr);
+        const char* stored = a.symtext.store(k.text, k.n);
+        r = new_record(a, k, stored, SF_SYMBOL, a.PCADDR, nullptr);
         a.PARENTPTR = stored;
         a.LASTSYMPTR = r;
         a.stmt_has_label = true;
