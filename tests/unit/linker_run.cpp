@@ -259,3 +259,71 @@ TEST(LinkerRun, TwoRunsInOneProcessAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> rich_object(size_t& publics_end) {
+    std::vector<uint8_t> o;
+    kob::put_header(o, 3, kob::VERSION_FILELIST);
+    kob::put_code_block(o, 0x10, 8);
+    o.insert(o.end(), 8, 0xEA);
+    kob::put_binary_block(o, 0x20, 0, 0, "none.bin");
+    kob::put_code_block(o, 0x30, 4);
+    o.insert(o.end(), 4, 0x00);
+    kob::put_public(o, "P", 0x1234);
+    kob::put_public_end(o);
+    publics_end = o.size();
+    kob::put_name_list(o, {"s.asm"});
+    const uint8_t two[] = {0x80, 0, 0, 0, 0, 0, 0x81, 0x0C, 1, 0, 0, 0, 0, 0};
+    kob::put_extern(o, {"P", "P"}, 3, two, sizeof two, 0x10, tok::FR_DOWORD);
+    kob::put_extern(o, {"P"}, 4, REF0, sizeof REF0, 0x30, tok::FR_DODBYTE);
+    kob::put_extern_end(o);
+    return o;
+}
+
+TEST(LinkerRun, CutObjectsAreRefusedAndNeverOverread) {
+    TempDir d;
+    size_t publics_end = 0;
+    std::vector<uint8_t> full = rich_object(publics_end);
+    for (size_t n = 0; n < full.size(); ++n) {
+        write_file(d / "a.KOB", std::vector<uint8_t>(full.begin(), full.begin() + long(n)));
+        LinkResult r = link({"-R", "-S", "-O", d / "rom.bin", d / "a"});
+        if (n < publics_end) {
+            EXPECT_EQ(r.status, 1) << n << "\n" << r.out;
+            EXPECT_TRUE(r.out.find("is damaged") != std::string::npos || r.out.find("not KOBJ") != std::string::npos)
+                << n << "\n" << r.out;
+        } else {
+            EXPECT_LE(r.status, 1) << n;
+        }
+    }
+    write_file(d / "a.KOB", full);
+    LinkResult r = link({"-O", d / "rom.bin", d / "a"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::vector<uint8_t> rom = read_file(d / "rom.bin");
+    ASSERT_EQ(rom.size(), 0x34u);
+    EXPECT_EQ(rom[0x11], 0x68);  // P + P = 0x2468
+    EXPECT_EQ(rom[0x12], 0x24);
+    EXPECT_EQ(rom[0x30], 0x34);
+}
+
+TEST(LinkerRun, DamagedBytesNeverBreakTheLinker) {
+    TempDir d;
+    size_t publics_end = 0;
+    std::vector<uint8_t> full = rich_object(publics_end);
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int i = 0; i < 400; ++i) {
+        std::vector<uint8_t> o = full;
+        for (int k = 1 + int(next() % 4); k; --k) o[next() % o.size()] = uint8_t(next());
+        write_file(d / "a.KOB", o);
+        LinkResult r = link({"-R", "-S", "-L", "1", d / "a"});  // no image: a damaged position may lie gigabytes out
+        EXPECT_LE(r.status, 1) << i << "\n" << r.out;
+        if (r.status == 0) {
+            EXPECT_NE(r.out.find("| Publics:"), std::string::npos) << i;
+        } else {
+            EXPECT_NE(r.out.find("An Error occurred during processing.\n"), std::string::npos) << i;
+        }
+    }
+}
+
+}  // namespace
