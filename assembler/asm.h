@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "messages.h"
+#include "objimage.h"
 
 // Thrown by ERROR_ROUT only: the statement is abandoned, the statement loop resumes.
 struct StatementAbandoned {};
@@ -83,6 +84,26 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cur_ = nullptr;
     size_t used_ = 0, size_ = 0;
+};
+
+// A deferred expression: resolved after the pass and patched into the image.
+struct FrRecord {
+    const uint8_t* tokens;
+    uint32_t tok_len;
+    uint8_t kind;   // patch kind
+    ObjPos at;      // first byte of the instruction or data item
+    uint32_t line;  // file line of the statement
+    uint32_t pc;    // program counter of the instruction (branches and jumps)
+    const char* file;
+};
+
+// An expression that uses an EXTERN name: written into the linkable file for the linker.
+struct ExtRecord {
+    const uint8_t* tokens;
+    uint32_t tok_len;
+    uint32_t line;
+    uint32_t rompos;  // ROM position of the instruction or data item
+    uint8_t kind;
 };
 
 struct Options {
@@ -201,10 +222,20 @@ struct Assembler {
     // String variables: entries of name length, name, entry size, text.
     std::vector<uint8_t> strings;
 
-    // Object image (code generation builds on it).
+    // Deferred expressions and external references.
+    std::vector<FrRecord> frs;
+    std::vector<ExtRecord> exts;
+
+    // Object image.
+    ObjectImage image;
     uint8_t OUTPUTBLKFLAG = 4;
-    uint32_t obj_written = 0;  // bytes written into the image so far
-    uint32_t ROMPOS = 0;
+    uint32_t ROMPOS = 0;  // ROM position of the current block's start
+    bool output_off = false;
+    bool output_by_directive = false;
+
+    // Debug MAP file.
+    int MAPFILEHANDLE = -1;
+    std::vector<uint8_t> mapbuf;
 
 };
 
@@ -325,6 +356,45 @@ void P_WRITE(Assembler& a);
 void close_fopen_file(Assembler& a);
 
 // Object image.
-uint32_t write_position(const Assembler& a);
-uint32_t rom_position(const Assembler& a);
+void init_image(Assembler& a);
+uint32_t write_position(const Assembler& a);  // code bytes written so far
+uint32_t rom_position(const Assembler& a);    // ROM position of the next byte
+// Makes room for n bytes of one statement in the current buffer (a new block when they would
+// not fit) and returns where the next byte goes.
+ObjPos obj_reserve(Assembler& a, uint32_t n);
+void emit(Assembler& a, const uint8_t* bytes, uint32_t n);
+uint8_t* obj_byte(Assembler& a, ObjPos at, uint32_t k);  // byte k of the field at `at`
+uint32_t obj_rompos(const Assembler& a, ObjPos at);
+void SPLITOBJBUF(Assembler& a);
+void CALCROMPOS(Assembler& a);
+void splice_code_block(Assembler& a);
+void start_new_buffer(Assembler& a);
+void add_special_block(Assembler& a, uint8_t kind, uint32_t length, const char* file, uint16_t offset);
+void close_image(Assembler& a);
 void append_statement_bytes(Assembler& a, std::string& out);
+void P_ORG(Assembler& a);
+void P_OUTPUT(Assembler& a);
+void P_INCBIN(Assembler& a);
+void P_INCCOL(Assembler& a);
+
+// Deferred expressions.  After CONVEXPRESS returned with bit 7 or 6 of EXPRESSFLAGS set, and
+// before the next expression is read, `defer` keeps the token list as a deferred record (bit 7)
+// or an external reference (bit 6) for the field of patch kind `kind` of the instruction or data
+// item whose first byte is at `at`; `pc` is the instruction's program counter.
+void defer(Assembler& a, uint8_t kind, ObjPos at, uint32_t pc);
+void EVAL_FRS(Assembler& a);
+void print_diagnostic(Assembler& a, Msg m);
+
+// Data directives.
+void P_DB(Assembler& a);
+void P_DW(Assembler& a);
+void P_DS(Assembler& a);
+
+// Output files.
+void LINK(Assembler& a);
+void WRITESYMBOLS(Assembler& a);
+void OPEN_MAP_FILE(Assembler& a);
+void GEN_MAP_SYMBOLS(Assembler& a);
+// A size record of the MAP file: mode 1 SHORTA, 2 SHORTI, 3 LONGA, 4 LONGI.
+void map_size_record(Assembler& a, uint8_t mode);
+void list_file_name(Assembler& a, const char* name);  // the -f file listing

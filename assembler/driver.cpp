@@ -10,6 +10,7 @@ Assembler::Assembler(Host& h, const Variant& v) : host(h), variant(v) {
     PRINTFDEST = PRINTBUFFER;
     levels[0].kind = LV_FILE;
     levels[0].file_name = "Internal Source";
+    init_image(*this);
 }
 
 namespace {
@@ -255,8 +256,13 @@ int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& 
     }
     if (a->opt.listing) a->ASSEMFLAGS |= 4;
     try {
+        OPEN_MAP_FILE(*a);
         string_line(*a, "INITFILE_STR", a->opt.source_name);
         ASSEMBLE(*a);
+        EVAL_FRS(*a);
+        LINK(*a);
+        WRITESYMBOLS(*a);
+        GEN_MAP_SYMBOLS(*a);
     } catch (const AssemblyStopped&) {
     }
     DO_END(*a);

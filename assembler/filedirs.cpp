@@ -12,6 +12,12 @@ void P_RUN(Assembler& a) {
     enter_run_level(a, n);
 }
 
+void list_file_name(Assembler& a, const char* name) {
+    if (a.FILELISTHAN < 0) return;
+    a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name));
+    a.host.write_bytes(a.FILELISTHAN, "\r\n", 2);
+}
+
 void close_fopen_file(Assembler& a) {
     if (a.PFHANDLE >= 0) a.host.close_file(a.PFHANDLE);
     a.PFHANDLE = -1;
@@ -20,12 +26,6 @@ void close_fopen_file(Assembler& a) {
 }
 
 namespace {
-
-void list_file(Assembler& a, const char* name) {
-    if (a.FILELISTHAN < 0) return;
-    a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name));
-    a.host.write_bytes(a.FILELISTHAN, "\r\n", 2);
-}
 
 const char* last_component(const char* name) {
     const char* c = name;
@@ -56,7 +56,7 @@ void P_FOPEN(Assembler& a) {
     const char* name = compose_name(a, p);
     a.P = const_cast<uint8_t*>(p);
     a.PFNAME = name;
-    list_file(a, name);
+    list_file_name(a, name);
     int h = append ? a.host.open_append_file(name) : a.host.open_new_file(name);
     if (h >= 0 && append && a.host.seek_end(h) < 0) {
         a.host.close_file(h);

@@ -97,10 +97,7 @@ void INCLUDEFILE(Assembler& a, const char* name) {
     cur.saved_line = a.LINE;
     cur.saved_macroptr = a.MACROPTR;
     cur.saved_narg = a.NARG;
-    if (a.FILELISTHAN >= 0) {
-        a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name));
-        a.host.write_bytes(a.FILELISTHAN, "\r\n", 2);
-    }
+    list_file_name(a, name);
     const char* including_file = a.LASTFILENAME;
     a.LASTFILENAME = name;
     int h = a.host.open_file(name);
@@ -193,6 +190,7 @@ bool leave_level(Assembler& a) {
     a.SOURCELEV--;
     a.ASSEMFLAGS = uint8_t((a.ASSEMFLAGS & ~1) | below.saved_flags);
     if (a.SOURCELEV == 0 && !a.HEADFLAG) {
+        close_image(a);
         a.pass_over = true;
         return false;
     }

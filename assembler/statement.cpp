@@ -52,7 +52,7 @@ const Keyword KEYWORDS[] = {
     {"SETDBR", P_CODE, 0},
     // Directives.
     {"EQU", P_EQU, KD}, {"EQUR", P_EQUR, KD}, {"PUBLIC", P_PUBLIC, 0}, {"EXTERN", P_EXTERN, KD},
-    {"LOCAL", P_LOCAL, KD}, {"DB", P_CODE, KD}, {"DW", P_CODE, KD}, {"DS", P_CODE, KD},
+    {"LOCAL", P_LOCAL, KD}, {"DB", P_DB, KD}, {"DW", P_DW, KD}, {"DS", P_DS, KD},
     {"ELSEIF", P_ELSEIF, KD}, {"ENDC", P_ENDC, KD},
     {"MACRO", P_CODE, KD}, {"ENDM", P_CODE, KD}, {"MEXIT", P_CODE, 0}, {"CHECKMAC", P_CODE, KD},
     {"REPT", P_CODE, KD}, {"ENDR", P_CODE, KD}, {"IRP", P_CODE, KD}, {"IRS", P_CODE, KD},
@@ -63,9 +63,9 @@ const Keyword KEYWORDS[] = {
     {"FAIL", P_FAIL, 0}, {"SUPPRESS", P_SUPPRESS, 0}, {"RELEASE", P_RELEASE, 0},
     {"LIST", P_CODE, KD}, {"PRINTF", P_PRINTF, KD}, {"TYPE", P_TYPE, 0}, {"DEFERROR", P_DEFERROR, 0},
     {"DEFEND", P_DEFEND, 0},
-    {"INCBIN", P_CODE, KD}, {"INCCOL", P_CODE, KD}, {"FOPEN", P_FOPEN, KD}, {"FCLOSE", P_FCLOSE, KD},
+    {"INCBIN", P_INCBIN, KD}, {"INCCOL", P_INCCOL, KD}, {"FOPEN", P_FOPEN, KD}, {"FCLOSE", P_FCLOSE, KD},
     {"CLOSE", P_FCLOSE, K_ONLY_KESTO}, {"WRITE", P_WRITE, 0}, {"RUN", P_RUN, KD}, {"TIME", P_TIME, KD},
-    {"DATE", P_DATE, 0}, {"ORG", P_CODE, KD}, {"OUTPUT", P_CODE, 0},
+    {"DATE", P_DATE, 0}, {"ORG", P_ORG, KD}, {"OUTPUT", P_OUTPUT, 0},
 };
 
 constexpr uint64_t pack(const char* s) {
@@ -230,6 +230,7 @@ void run_lines(Assembler& a) {
             }
             if (cls == SC_SPACE) {
                 a.LASTPCADDR = write_position(a);
+                a.star_pc = a.PCADDR;
                 parse_statement(a);
                 if (a.level_entered) {
                     a.level_entered = false;
@@ -277,7 +278,6 @@ void skip_line_end(Assembler& a) {
     a.LINE++;
 }
 
-void line_end_checks(Assembler&) {}
 
 // Resumes after an abandoned statement: the rest of its line is skipped.
 static void recover(Assembler& a) {
