@@ -222,6 +222,13 @@ struct Assembler {
     // String variables: entries of name length, name, entry size, text.
     std::vector<uint8_t> strings;
 
+    // 65816 code generation: register widths and the selectors of the statement being
+    // assembled (cleared when each statement starts).
+    uint8_t LONGFLAGS = 0;
+    struct Selectors {
+        bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
+    } sel;
+
     // Deferred expressions and external references.
     std::vector<FrRecord> frs;
     std::vector<ExtRecord> exts;

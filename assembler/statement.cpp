@@ -231,6 +231,7 @@ void run_lines(Assembler& a) {
             if (cls == SC_SPACE) {
                 a.LASTPCADDR = write_position(a);
                 a.star_pc = a.PCADDR;
+                a.sel = Assembler::Selectors{};
                 parse_statement(a);
                 if (a.level_entered) {
                     a.level_entered = false;
