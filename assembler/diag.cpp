@@ -51,6 +51,8 @@ void print_diagnostic(Assembler& a, Msg m) {
         a.ERRORS++;
         throw StatementAbandoned{};
     }
+    // A diagnostic raised by the error format itself cannot be reported through it.
+    if (a.DOINGERR) fatal(a, Msg::ErrorInDeferror);
     const uint8_t* pos = a.P;
     uint32_t line = GETLINE(a), serial = file_level_serial(a);
     if (line != a.ERRLINE.line || serial != a.ERRLINE.serial) {
