@@ -308,9 +308,13 @@ void P_PRINTF2(Assembler& a, const uint8_t* operand) {
     }
     a.PFSTRLEN = f.len;
     if (a.PFOUTPUT) return;
+    // Only text that reaches the console decides whether the console line is open.
+    if (a.PFTODISK) {
+        a.host.write_bytes(a.PFHANDLE, f.out, f.len);
+        return;
+    }
     a.NEEDLF = !(f.len >= 2 && f.out[f.len - 2] == '\r' && f.out[f.len - 1] == '\n');
-    if (a.PFTODISK) a.host.write_bytes(a.PFHANDLE, f.out, f.len);
-    else a.host.console(f.out, f.len);
+    a.host.console(f.out, f.len);
 }
 
 size_t format_only(Assembler& a, const uint8_t* operand, uint8_t* dest, size_t cap) {

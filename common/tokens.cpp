@@ -113,7 +113,10 @@ EvalResult evaluate(const uint8_t* list, size_t len, bool refs, bool div_zero_is
         p += 2;
         uint8_t pri = uint8_t(w) & mask, code = uint8_t(w >> 8);
         if (w == 0) pri = 0;
-        while (pri <= stack[top].pri) {
+        // A unary operator applies to what follows it, so one of equal priority before it
+        // waits: --5 is 5 and >>$123456 is the high byte of the high byte.
+        bool unary = code == OP_HIGH || code == OP_LOW || code == OP_NEG || code == OP_NOT;
+        while (pri < stack[top].pri || (pri == stack[top].pri && !unary)) {
             if (top == 0) {
                 if (w != 0) break;  // an operator of priority 0 (only in a damaged list)
                 res.value = stack[0].value;

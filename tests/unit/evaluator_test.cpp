@@ -113,3 +113,11 @@ TEST(Evaluator, ReferencesAreResolvedThroughTheCallback) {
     EXPECT_EQ(r.status, Status::Unresolved);
     EXPECT_EQ(r.failed_ref, 9u);
 }
+
+TEST(Evaluator, ChainedUnaryOperatorsApplyRightToLeft) {
+    EXPECT_EQ(value(List(0).op(OP_NEG, 0).op(OP_NEG, 5).done()), 5u);                 // --5
+    EXPECT_EQ(value(List(0).op(OP_HIGH, 0).op(OP_HIGH, 0x123456).done()), 0u);         // >>x as two high bytes
+    EXPECT_EQ(value(List(0).op(OP_NOT, 0).op(OP_NEG, 1).done()), 0u);                  // ~-1
+    EXPECT_EQ(value(List(0).op(OP_NEG, 0).op(OP_LOW, 0x1234).op(OP_ADD, 1).done()), uint32_t(-0x34 + 1));
+    EXPECT_EQ(value(List(7).op(OP_NOT2, 1).op(OP_NOT2, 2).done()), ~2u);               // a~b~c
+}
