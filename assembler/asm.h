@@ -248,6 +248,8 @@ struct Assembler {
 
 // Driver.
 int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& v);
+// All phases of a run over `a`, which stays available afterwards (tests look into it).
+int run_assembly(Assembler& a, const std::vector<std::string>& args);
 [[noreturn]] void STOPASSEM(Assembler& a);
 std::string date_text(int year, int month, int day);
 

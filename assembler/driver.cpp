@@ -237,6 +237,12 @@ std::string date_text(int year, int month, int day) {
 
 int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& v) {
     auto a = std::make_unique<Assembler>(host, v);
+    return run_assembly(*a, args);
+}
+
+int run_assembly(Assembler& as, const std::vector<std::string>& args) {
+    Assembler* a = &as;
+    Host& host = as.host;
     std::string tail;
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) tail += ' ';

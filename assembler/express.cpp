@@ -263,8 +263,6 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
             lastop = t;
             t += 2;
             continue;
-        } else if (is_endexp(c)) {
-            ERROR_ROUT(a, Msg::MissingExpression);
         } else {
             ERROR_ROUT(a, Msg::IllegalBase);
         }

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <sys/time.h>
 
-Host::~Host() { flush(); }
+Host::~Host() = default;
 
 std::string host_path(const char* name) {
     std::string s(name);
@@ -159,9 +159,11 @@ void Host::console(const void* data, size_t n) {
 void Host::console(const char* text) { console(text, std::strlen(text)); }
 
 void Host::flush() {
-    if (out_len_) write_bytes(1, out_, out_len_);
+    if (out_len_) write_console(out_, out_len_);
     out_len_ = 0;
 }
+
+void Host::write_console(const void* data, size_t n) { write_bytes(1, data, n); }
 
 uint32_t Host::avail_mem_kb() {
     // The standard build shows the memory available to a new allocation; the extended

@@ -28,6 +28,8 @@ public:
     void console(const char* text);
     void set_console_copy(int h) { copy_handle_ = h; }
     void flush();
+    // Where console output finally goes: the standard output stream.
+    virtual void write_console(const void* data, size_t n);
 
     virtual uint32_t avail_mem_kb();
     virtual void get_date(int& year, int& month, int& day);
