@@ -13,6 +13,7 @@
 //   --- expect out.kob [hex|lf|crlf] [noeol] [esc]
 //   ...expected file content...
 //   --- absent out.kob
+//   --- exists out.map
 //
 // Text files without a line-end flag are written twice, once with CR LF and once with LF line
 // ends, and the case must give the same results both times.  In stdout blocks "{{*}}" matches
@@ -301,6 +302,9 @@ bool run_case(const char* file, const Case& c, const std::string& bin, const std
         } else if (b.kind == "absent" && b.words.size() > 1) {
             struct stat st;
             if (stat((dir + "/" + b.words[1]).c_str(), &st) == 0) fail(b.line_no, "file " + b.words[1] + " exists");
+        } else if (b.kind == "exists" && b.words.size() > 1) {
+            struct stat st;
+            if (stat((dir + "/" + b.words[1]).c_str(), &st) != 0) fail(b.line_no, "file " + b.words[1] + " is missing");
         } else if (b.kind != "file") {
             fail(b.line_no, "unknown section '" + b.kind + "'");
         }

@@ -1,52 +1,7 @@
 // Deferred values after the pass: what each patch kind stores, also when it reports an error.
-#include <gtest/gtest.h>
+#include "assembly_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "asm.h"
-
-namespace {
-
-class CapturingHost : public Host {
-public:
-    CapturingHost() : Host(HostVariant::Standard) {}
-    std::string out;
-    void write_console(const void* data, size_t n) override { out.append(static_cast<const char*>(data), n); }
-};
-
-struct Assembly {
-    CapturingHost host;
-    Variant variant{"Torvax v1.40 (DBR=OFF)", "TORVAX", HostVariant::Standard};
-    std::unique_ptr<Assembler> a;
-    int status = 0;
-
-    explicit Assembly(const std::string& source) {
-        char dir[] = "/tmp/torvax-unit-XXXXXX";
-        EXPECT_NE(mkdtemp(dir), nullptr);
-        std::string name = std::string(dir) + "/t.asm";
-        std::ofstream(name) << source;
-        a = std::make_unique<Assembler>(host, variant);
-        status = run_assembly(*a, {"-e__notitle", name});
-        host.flush();
-        std::system(("rm -rf " + std::string(dir)).c_str());
-    }
-    // The code bytes of the first ORG'd block.
-    std::vector<uint8_t> code() const {
-        for (const ObjBlock& b : a->image.blocks)
-            if (b.kind & BK_CODE) {
-                const uint8_t* p = a->image.buffers[b.buffer].get() + b.code;
-                return std::vector<uint8_t>(p, p + b.length);
-            }
-        return {};
-    }
-};
-
-}  // namespace
+using namespace test_support;
 
 TEST(Deferred, StoredBytesAfterRangeErrors) {
     Assembly r(" org 0,0\n dw big\n db big\n db neg\n dw neg\n dw 1,big\nbig = 70000\nneg = -1\n");
