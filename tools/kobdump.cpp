@@ -42,8 +42,12 @@
 //     mempos 0x00008003            ROM position of the instruction or data item to patch
 //     patch 0x02 FR_DOWORD         patch kind: its number and its name, "ignored" for 0x64 or
 //                                  "unknown"
-//   trailing 3                     only when bytes follow the end of the extern section: their
-//                                  count (the linker does not read them)
+//   trailing 3                     only when bytes follow the 0 byte that ends the extern
+//                                  section, or a one-byte section is not 0 (the linker takes it
+//                                  as empty): the count of bytes the linker does not read
+//
+// The sections always appear in this order, each count line even when it is 0; "files" appears
+// for every object of version 0x0102 or later, also when the file ends after its publics.
 //
 // Names are printed as they are stored, except that a byte below 0x20 or above 0x7E and a
 // double quote are written \xHH, and so are a blank and a backslash in a symbol name.  File
