@@ -17,7 +17,8 @@
 //
 // Text files without a line-end flag are written twice, once with CR LF and once with LF line
 // ends, and the case must give the same results both times.  In stdout blocks "{{*}}" matches
-// any run of characters within a line.  "esc" enables \t \r \n \e \\ and \xHH.  A "--- run"
+// any run of characters within a line.  "esc" enables \t \r \n \e \\ and \xHH; "rep" expands
+// {{N|text}} in a line to N copies of text.  A "--- run"
 // starts a step; its stdout and exit sections follow it (exit defaults to 0).  Lines starting
 // with "#" before the first "===" are comments.
 #include <sys/stat.h>
@@ -95,6 +96,28 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
+// Expands every {{N|text}} to N copies of text.
+std::string expand_repeats(const std::string& s) {
+    std::string out;
+    size_t i = 0;
+    for (;;) {
+        size_t open = s.find("{{", i);
+        if (open == std::string::npos) break;
+        size_t bar = s.find('|', open), close = s.find("}}", open);
+        if (bar == std::string::npos || close == std::string::npos || bar > close) {
+            out.append(s, i, open + 2 - i);  // not a repeat, for example the wildcard
+            i = open + 2;
+            continue;
+        }
+        out.append(s, i, open - i);
+        long n = std::strtol(s.c_str() + open + 2, nullptr, 10);
+        for (long k = 0; k < n; ++k) out.append(s, bar + 1, close - bar - 1);
+        i = close + 2;
+    }
+    out.append(s, i, std::string::npos);
+    return out;
+}
+
 // Content of a text or hex block; `eol` is the line end to use.
 std::string content(const Block& b, const std::string& eol) {
     std::string out;
@@ -109,7 +132,9 @@ std::string content(const Block& b, const std::string& eol) {
         }
     } else {
         for (size_t i = 0; i < b.lines.size(); ++i) {
-            out += b.has("esc") ? unescape(b.lines[i]) : b.lines[i];
+            std::string line = b.has("esc") ? unescape(b.lines[i]) : b.lines[i];
+            if (b.has("rep")) line = expand_repeats(line);
+            out += line;
             if (i + 1 < b.lines.size() || !b.has("noeol")) out += eol;
         }
     }
