@@ -184,6 +184,7 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
                     a.host.close_file(a.FILELISTHAN);
                     a.FILELISTHAN = h;
                 } else {
+                    a.host.flush();
                     a.host.set_console_copy(h);
                 }
             } else if (letter == 'O') {

@@ -143,7 +143,6 @@ bool Host::rename_file(const char* from, const char* to) {
 bool Host::delete_file(const char* name) { return ::unlink(host_path(name).c_str()) == 0; }
 
 void Host::console(const void* data, size_t n) {
-    if (copy_handle_ >= 0) write_bytes(copy_handle_, data, n);
     const char* p = static_cast<const char*>(data);
     while (n) {
         size_t room = sizeof out_ - out_len_;
@@ -159,7 +158,9 @@ void Host::console(const void* data, size_t n) {
 void Host::console(const char* text) { console(text, std::strlen(text)); }
 
 void Host::flush() {
-    if (out_len_) write_console(out_, out_len_);
+    if (!out_len_) return;
+    if (copy_handle_ >= 0) write_bytes(copy_handle_, out_, out_len_);
+    write_console(out_, out_len_);
     out_len_ = 0;
 }
 

@@ -189,7 +189,7 @@ void parse_statement(Assembler& a) {
     if (n >= 1 && n <= 8) {
         const Keyword* k = keyword_table().find(key);
         if (k && key == pack("ERROR")) k = nullptr;
-        if (!k && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1])) {
+        if (!k && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
             a.P = q + 1;
             P_ERRORPLUS(a);
             return;
