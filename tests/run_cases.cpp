@@ -122,7 +122,8 @@ std::string expand_repeats(const std::string& s) {
 std::string content(const Block& b, const std::string& eol) {
     std::string out;
     if (b.has("hex")) {
-        for (const auto& l : b.lines) {
+        for (const auto& raw : b.lines) {
+            std::string l = b.has("rep") ? expand_repeats(raw) : raw;
             std::istringstream in(l);
             std::string w;
             while (in >> w) {
