@@ -224,7 +224,8 @@ struct Assembler {
 
     // 65816 code generation: register widths and the selectors of the statement being
     // assembled (cleared when each statement starts).
-    uint8_t LONGFLAGS = 0;
+    uint8_t LONGFLAGS = 0;  // bit 0: accumulator 16 bits wide, bit 1: index registers
+    uint8_t DATABANK = 0;   // the bank of the last SETDBR
     struct Selectors {
         bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
     } sel;

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "asm.h"
+#include "ins65816.h"
 
 namespace {
 
@@ -29,27 +30,27 @@ constexpr uint8_t S = K_SUFFIX, KD = K_KESTO;
 
 const Keyword KEYWORDS[] = {
     // 65816 mnemonics (single-byte ones take no operand).
-    {"ADC", P_CODE, S}, {"AND", P_CODE, S}, {"ASL", P_CODE, S}, {"BCC", P_CODE, S}, {"BCS", P_CODE, S},
-    {"BEQ", P_CODE, S}, {"BIT", P_CODE, S}, {"BMI", P_CODE, S}, {"BNE", P_CODE, S}, {"BPL", P_CODE, S},
-    {"BRA", P_CODE, S}, {"BRK", P_CODE, S}, {"BRL", P_CODE, S}, {"BVC", P_CODE, S}, {"BVS", P_CODE, S},
-    {"CLC", P_CODE, 0}, {"CLD", P_CODE, 0}, {"CLI", P_CODE, 0}, {"CLV", P_CODE, 0}, {"CMP", P_CODE, S},
-    {"COP", P_CODE, S}, {"CPX", P_CODE, S}, {"CPY", P_CODE, S}, {"DEC", P_CODE, S}, {"DEX", P_CODE, KD},
-    {"DEY", P_CODE, KD}, {"EOR", P_CODE, S}, {"INA", P_CODE, 0}, {"INC", P_CODE, S}, {"INX", P_CODE, 0},
-    {"INY", P_CODE, 0}, {"JML", P_CODE, S}, {"JMP", P_CODE, S}, {"JSL", P_CODE, S}, {"JSR", P_CODE, S},
-    {"LDA", P_CODE, S}, {"LDX", P_CODE, S}, {"LDY", P_CODE, S}, {"LSR", P_CODE, S}, {"MVN", P_CODE, S},
-    {"MVP", P_CODE, S}, {"NOP", P_CODE, 0}, {"ORA", P_CODE, S}, {"PEA", P_CODE, S}, {"PEI", P_CODE, S},
-    {"PER", P_CODE, S}, {"PHA", P_CODE, 0}, {"PHB", P_CODE, 0}, {"PHD", P_CODE, 0}, {"PHK", P_CODE, 0},
-    {"PHP", P_CODE, 0}, {"PHX", P_CODE, 0}, {"PHY", P_CODE, 0}, {"PLA", P_CODE, 0}, {"PLB", P_CODE, 0},
-    {"PLD", P_CODE, 0}, {"PLP", P_CODE, 0}, {"PLX", P_CODE, 0}, {"PLY", P_CODE, 0}, {"REP", P_CODE, S | KD},
-    {"ROL", P_CODE, S}, {"ROR", P_CODE, S}, {"RTI", P_CODE, 0}, {"RTL", P_CODE, 0}, {"RTS", P_CODE, 0},
-    {"SBC", P_CODE, S}, {"SEC", P_CODE, 0}, {"SED", P_CODE, 0}, {"SEI", P_CODE, 0}, {"SEP", P_CODE, S},
-    {"STA", P_CODE, S}, {"STP", P_CODE, 0}, {"STX", P_CODE, S}, {"STY", P_CODE, S}, {"STZ", P_CODE, S},
-    {"TAX", P_CODE, 0}, {"TAY", P_CODE, 0}, {"TCD", P_CODE, 0}, {"TCS", P_CODE, 0}, {"TDC", P_CODE, 0},
-    {"TRB", P_CODE, S}, {"TSB", P_CODE, S}, {"TSC", P_CODE, 0}, {"TSX", P_CODE, 0}, {"TXA", P_CODE, 0},
-    {"TXS", P_CODE, 0}, {"TXY", P_CODE, 0}, {"TYA", P_CODE, 0}, {"TYX", P_CODE, 0}, {"WAI", P_CODE, 0},
-    {"XBA", P_CODE, 0}, {"XCE", P_CODE, 0}, {"SWA", P_CODE, 0},
-    {"LONGA", P_CODE, 0}, {"LONGI", P_CODE, 0}, {"SHORTA", P_CODE, 0}, {"SHORTI", P_CODE, 0},
-    {"SETDBR", P_CODE, 0},
+    {"ADC", P_ADC, S}, {"AND", P_AND, S}, {"ASL", P_ASL, S}, {"BCC", P_BCC, S}, {"BCS", P_BCS, S},
+    {"BEQ", P_BEQ, S}, {"BIT", P_BIT, S}, {"BMI", P_BMI, S}, {"BNE", P_BNE, S}, {"BPL", P_BPL, S},
+    {"BRA", P_BRA, S}, {"BRK", P_BRK, 0}, {"BRL", P_BRL, S}, {"BVC", P_BVC, S}, {"BVS", P_BVS, S},
+    {"CLC", P_CLC, 0}, {"CLD", P_CLD, 0}, {"CLI", P_CLI, 0}, {"CLV", P_CLV, 0}, {"CMP", P_CMP, S},
+    {"COP", P_COP, 0}, {"CPX", P_CPX, S}, {"CPY", P_CPY, S}, {"DEC", P_DEC, S}, {"DEX", P_DEX, KD},
+    {"DEY", P_DEY, KD}, {"EOR", P_EOR, S}, {"INA", P_INA, 0}, {"INC", P_INC, S}, {"INX", P_INX, 0},
+    {"INY", P_INY, 0}, {"JML", P_JML, S}, {"JMP", P_JMP, S}, {"JSL", P_JSL, S}, {"JSR", P_JSR, S},
+    {"LDA", P_LDA, S}, {"LDX", P_LDX, S}, {"LDY", P_LDY, S}, {"LSR", P_LSR, S}, {"MVN", P_MVN, S},
+    {"MVP", P_MVP, S}, {"NOP", P_NOP, 0}, {"ORA", P_ORA, S}, {"PEA", P_PEA, S}, {"PEI", P_PEI, S},
+    {"PER", P_PER, S}, {"PHA", P_PHA, 0}, {"PHB", P_PHB, 0}, {"PHD", P_PHD, 0}, {"PHK", P_PHK, 0},
+    {"PHP", P_PHP, 0}, {"PHX", P_PHX, 0}, {"PHY", P_PHY, 0}, {"PLA", P_PLA, 0}, {"PLB", P_PLB, 0},
+    {"PLD", P_PLD, 0}, {"PLP", P_PLP, 0}, {"PLX", P_PLX, 0}, {"PLY", P_PLY, 0}, {"REP", P_REP, S | KD},
+    {"ROL", P_ROL, S}, {"ROR", P_ROR, S}, {"RTI", P_RTI, 0}, {"RTL", P_RTL, 0}, {"RTS", P_RTS, 0},
+    {"SBC", P_SBC, S}, {"SEC", P_SEC, 0}, {"SED", P_SED, 0}, {"SEI", P_SEI, 0}, {"SEP", P_SEP, S},
+    {"STA", P_STA, S}, {"STP", P_STP, 0}, {"STX", P_STX, S}, {"STY", P_STY, S}, {"STZ", P_STZ, S},
+    {"TAX", P_TAX, 0}, {"TAY", P_TAY, 0}, {"TCD", P_TCD, 0}, {"TCS", P_TCS, 0}, {"TDC", P_TDC, 0},
+    {"TRB", P_TRB, S}, {"TSB", P_TSB, S}, {"TSC", P_TSC, 0}, {"TSX", P_TSX, 0}, {"TXA", P_TXA, 0},
+    {"TXS", P_TXS, 0}, {"TXY", P_TXY, 0}, {"TYA", P_TYA, 0}, {"TYX", P_TYX, 0}, {"WAI", P_WAI, 0},
+    {"XBA", P_XBA, 0}, {"XCE", P_XCE, 0}, {"SWA", P_XBA, 0},
+    {"LONGA", P_LONGA, 0}, {"LONGI", P_LONGI, 0}, {"SHORTA", P_SHORTA, 0}, {"SHORTI", P_SHORTI, 0},
+    {"SETDBR", P_SETDBR, 0},
     // Directives.
     {"EQU", P_EQU, KD}, {"EQUR", P_EQUR, KD}, {"PUBLIC", P_PUBLIC, 0}, {"EXTERN", P_EXTERN, KD},
     {"LOCAL", P_LOCAL, KD}, {"DB", P_DB, KD}, {"DW", P_DW, KD}, {"DS", P_DS, KD},
