@@ -1,8 +1,8 @@
 #include "host.h"
 
-#include <dirent.h>
+#include "hostpath.h"
+
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,57 +21,9 @@ std::string host_path(const char* name) {
     return s;
 }
 
-namespace {
-
-// Looks for each path component that does not exist as written, a unique entry of its
-// directory that matches it without regard to case.  Returns the empty text when none.
-std::string case_insensitive_match(const std::string& path) {
-    std::string out;
-    size_t i = 0;
-    if (!path.empty() && path[0] == '/') {
-        out = "/";
-        i = 1;
-    }
-    while (i <= path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string::npos) j = path.size();
-        std::string comp = path.substr(i, j - i);
-        if (!comp.empty()) {
-            std::string dir = out.empty() ? "." : out;
-            std::string candidate = out + comp;
-            struct stat st;
-            if (stat(candidate.c_str(), &st) != 0) {
-                DIR* d = opendir(dir.c_str());
-                if (!d) return "";
-                std::string found;
-                int matches = 0;
-                while (dirent* e = readdir(d)) {
-                    if (strcasecmp(e->d_name, comp.c_str()) == 0) {
-                        found = e->d_name;
-                        ++matches;
-                    }
-                }
-                closedir(d);
-                if (matches != 1) return "";
-                candidate = out + found;
-            }
-            out = candidate;
-            if (j < path.size()) out += '/';
-        }
-        i = j + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 int Host::open_file(const char* name) {
-    std::string p = host_path(name);
-    int fd = ::open(p.c_str(), O_RDONLY);
-    if (fd < 0 && errno == ENOENT) {
-        std::string alt = case_insensitive_match(p);
-        if (!alt.empty()) fd = ::open(alt.c_str(), O_RDONLY);
-    }
+    int fd = ::open(host_name(name).c_str(), O_RDONLY);
     if (fd >= 0) {
         struct stat st;
         if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -87,13 +39,8 @@ int Host::open_new_file(const char* name) {
 }
 
 int Host::open_append_file(const char* name) {
-    std::string p = host_path(name);
-    int fd = ::open(p.c_str(), O_WRONLY);
-    if (fd < 0 && errno == ENOENT) {
-        std::string alt = case_insensitive_match(p);
-        if (!alt.empty()) fd = ::open(alt.c_str(), O_WRONLY);
-    }
-    if (fd < 0) fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0666);
+    int fd = ::open(host_name(name).c_str(), O_WRONLY);
+    if (fd < 0) fd = ::open(host_path(name).c_str(), O_WRONLY | O_CREAT, 0666);
     return fd;
 }
 

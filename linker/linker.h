@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hostpath.h"
 #include "sender/sender.h"
 
 // One loaded block or block piece (a code block is held in pieces of at most 32768 bytes).
@@ -134,6 +135,5 @@ void GenMapFile(Linker& L);
 
 // Host file names: "\" taken as "/", and a unique case-insensitive match of each path
 // component when the exact name does not exist.
-std::string host_name(const std::string& name);
 std::FILE* open_read(const std::string& name, const char* mode);
 std::FILE* open_write(const std::string& name);
