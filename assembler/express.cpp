@@ -158,6 +158,14 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
     unsigned max_pri = 0;
     int operands = 0;
     a.EXPRESSFLAGS = 0;
+    auto put_operator = [&](uint8_t code) {
+        unsigned pri = priority_of(code) + brackets;
+        if (pri > max_pri) max_pri = pri;
+        t[0] = uint8_t(pri);
+        t[1] = code;
+        lastop = t;
+        t += 2;
+    };
     for (;;) {
         // Operand position.
         uint32_t v = 0;
@@ -256,12 +264,7 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
             put32(t, 0);
             t += 4;
             ++operands;
-            unsigned pri = priority_of(code) + brackets;
-            if (pri > max_pri) max_pri = pri;
-            t[0] = uint8_t(pri);
-            t[1] = code;
-            lastop = t;
-            t += 2;
+            put_operator(code);
             continue;
         } else {
             ERROR_ROUT(a, Msg::IllegalBase);
@@ -284,12 +287,7 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         uint8_t code = optab(c);
         if (code) {
             ++p;
-            unsigned pri = priority_of(code) + brackets;
-            if (pri > max_pri) max_pri = pri;
-            t[0] = uint8_t(pri);
-            t[1] = code;
-            lastop = t;
-            t += 2;
+            put_operator(code);
             continue;
         }
         if (!is_endexp(c)) ERROR_ROUT(a, Msg::IllegalOperator);

@@ -88,15 +88,20 @@ bool READMORESOURCE(Assembler& a, Level& lv) {
     return true;
 }
 
-void INCLUDEFILE(Assembler& a, const char* name) {
-    a.NUMFILES++;
-    Level& cur = a.levels[a.SOURCELEV];
+// Keeps, in the current level's record, what the level about to be entered changes.
+static void save_level_state(Assembler& a, Level& cur) {
     cur.resume = a.P;
     cur.saved_repts = a.NUMREPTS;
     cur.saved_ifs = a.NUMIFS;
     cur.saved_line = a.LINE;
     cur.saved_macroptr = a.MACROPTR;
     cur.saved_narg = a.NARG;
+}
+
+void INCLUDEFILE(Assembler& a, const char* name) {
+    a.NUMFILES++;
+    Level& cur = a.levels[a.SOURCELEV];
+    save_level_state(a, cur);
     list_file_name(a, name);
     const char* including_file = a.LASTFILENAME;
     a.LASTFILENAME = name;
@@ -131,12 +136,7 @@ void enter_run_level(Assembler& a, size_t len) {
     Level& cur = a.levels[a.SOURCELEV];
     if (a.SOURCELEV >= MAX_LEVELS) fatal(a, Msg::OutOfLevels);
     Level& lv = a.levels[a.SOURCELEV + 1];
-    cur.resume = a.P;
-    cur.saved_repts = a.NUMREPTS;
-    cur.saved_ifs = a.NUMIFS;
-    cur.saved_line = a.LINE;
-    cur.saved_macroptr = a.MACROPTR;
-    cur.saved_narg = a.NARG;
+    save_level_state(a, cur);
     cur.saved_flags = uint8_t(a.ASSEMFLAGS & 1);
     a.ASSEMFLAGS &= uint8_t(~1);
     // The text was formatted into the new level's own buffer.
