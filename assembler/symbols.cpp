@@ -187,6 +187,9 @@ uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
         a.stmt_has_label = true;
         a.label_was_global = true;
         a.SYMBOLS++;
+        // A new parent has its own local label space, also when it was used before it was
+        // defined; otherwise local names would pile up behind every forward-referenced label.
+        a.LOCSYMTXPTR = 0;
     } else {
         a.ASSEMFLAGS |= 1;
     }

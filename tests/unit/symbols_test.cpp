@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "asm.h"
+#include "assembly_fixture.h"
 
 TEST(SymbolHash, KnownBuckets) {
     struct {
@@ -21,4 +21,20 @@ TEST(DateText, WeekdayAndSuffix) {
     EXPECT_EQ(date_text(2026, 12, 21), "Monday 21th December 2026");
     EXPECT_EQ(date_text(2026, 12, 22), "Tuesday 22th December 2026");
     EXPECT_EQ(date_text(2100, 3, 3), "Wednesday 3rd March 2100");
+}
+
+TEST(LocalLabels, EachParentHasItsOwnSpaceAlsoAfterAForwardReference) {
+    // Every parent is used before it is defined; each holds a local label of ten characters.
+    std::string src = " org 0,0\n dw P0\n";
+    for (int i = 0; i < 1000; ++i)
+        src += "P" + std::to_string(i) + " dw P" + std::to_string(i + 1) + "\n.local_one db 1\n";
+    src += "P1000\n";
+    test_support::Assembly r(src);
+    EXPECT_EQ(r.status, 0) << r.host.out;
+    // One parent's own locals still fill the space: the capacity holds per parent.
+    std::string one = " org 0,0\nP\n";
+    for (int i = 0; i < 400; ++i) one += ".name" + std::to_string(1000 + i) + "\n";  // 10 bytes each
+    test_support::Assembly full(one);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.host.out.find("Out of local label memory(Put a parent label in)."), std::string::npos);
 }
