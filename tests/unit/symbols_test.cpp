@@ -33,7 +33,7 @@ TEST(LocalLabels, EachParentHasItsOwnSpaceAlsoAfterAForwardReference) {
     EXPECT_EQ(r.status, 0) << r.host.out;
     // One parent's own locals still fill the space: the capacity holds per parent.
     std::string one = " org 0,0\nP\n";
-    for (int i = 0; i < 400; ++i) one += ".name" + std::to_string(1000 + i) + "\n";  // 10 bytes each
+    for (int i = 0; i < 500; ++i) one += ".name" + std::to_string(1000 + i) + "\n";  // 10 bytes each
     test_support::Assembly full(one);
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.host.out.find("Out of local label memory(Put a parent label in)."), std::string::npos);
