@@ -1,0 +1,54 @@
+; Every single-byte instruction, and SWA, the other name of XBA.
+
+        ORG $8000,0
+        BRK                     ; BYTES: 00
+        CLC                     ; BYTES: 18
+        CLD                     ; BYTES: D8
+        CLI                     ; BYTES: 58
+        CLV                     ; BYTES: B8
+        COP                     ; BYTES: 02
+        DEX                     ; BYTES: CA
+        DEY                     ; BYTES: 88
+        INA                     ; BYTES: 1A
+        INX                     ; BYTES: E8
+        INY                     ; BYTES: C8
+        NOP                     ; BYTES: EA
+        PHA                     ; BYTES: 48
+        PHB                     ; BYTES: 8B
+        PHD                     ; BYTES: 0B
+        PHK                     ; BYTES: 4B
+        PHP                     ; BYTES: 08
+        PHX                     ; BYTES: DA
+        PHY                     ; BYTES: 5A
+        PLA                     ; BYTES: 68
+        PLB                     ; BYTES: AB
+        PLD                     ; BYTES: 2B
+        PLP                     ; BYTES: 28
+        PLX                     ; BYTES: FA
+        PLY                     ; BYTES: 7A
+        RTI                     ; BYTES: 40
+        RTL                     ; BYTES: 6B
+        RTS                     ; BYTES: 60
+        SEC                     ; BYTES: 38
+        SED                     ; BYTES: F8
+        SEI                     ; BYTES: 78
+        STP                     ; BYTES: DB
+        TAX                     ; BYTES: AA
+        TAY                     ; BYTES: A8
+        TCD                     ; BYTES: 5B
+        TCS                     ; BYTES: 1B
+        TDC                     ; BYTES: 7B
+        TSC                     ; BYTES: 3B
+        TSX                     ; BYTES: BA
+        TXA                     ; BYTES: 8A
+        TXS                     ; BYTES: 9A
+        TXY                     ; BYTES: 9B
+        TYA                     ; BYTES: 98
+        TYX                     ; BYTES: BB
+        WAI                     ; BYTES: CB
+        XBA                     ; BYTES: EB
+        XCE                     ; BYTES: FB
+        SWA                     ; BYTES: EB
+        nop                     ; BYTES: EA
+        Tax                     ; BYTES: AA
+        NOP this is a comment   ; BYTES: EA
