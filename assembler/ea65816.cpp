@@ -87,7 +87,7 @@ void expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, Ea& ea) {
 void indirect_long(Assembler& a, const OpTable& tab, const uint8_t*& p, Ea& ea) {
     no_forcing_suffix(a);
     ++p;
-    if (operand_line_end(*p)) ERROR_ROUT(a, Msg::MissingExpression);
+    if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
     uint32_t v = CONVEXPRESS(a, p);
     ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
     if (!ea.deferred && (v & 0x80000000u)) ERROR_ROUT(a, Msg::NoSuchEa);
@@ -173,6 +173,11 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, B
 
 bool operand_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 0 || c == 26 || c == ';'; }
 
+bool nothing_follows(const uint8_t* p) {
+    skip_blanks(p);
+    return operand_line_end(*p);
+}
+
 Brackets bracket_shape(const uint8_t* s, const uint8_t* e) {
     int depth = 0;
     for (const uint8_t* p = s; p < e; ++p) {
@@ -224,7 +229,7 @@ uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea) {
     if (c == '#') {
         if (a.sel.DLLINE || a.sel.DDLINE || a.sel.DWLINE2) ERROR_ROUT(a, Msg::ExtInImmediate);
         ++p;
-        if (operand_line_end(*p)) ERROR_ROUT(a, Msg::MissingExpression);
+        if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
         uint32_t v = CONVEXPRESS(a, p);
         ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
         if (a.sel.DWLINE) {

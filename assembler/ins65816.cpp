@@ -115,7 +115,7 @@ void long_jump_operand(Assembler& a, bool jsl) {
     const uint8_t* p = operand(a);
     if (!jsl && *p == '[') {
         ++p;
-        if (operand_line_end(*p)) ERROR_ROUT(a, Msg::MissingExpression);
+        if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
         uint32_t v = CONVEXPRESS(a, p);
         bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
         if (*p != ']') ERROR_ROUT(a, Msg::CloseBracketExpected);
@@ -165,7 +165,7 @@ void status_bits(Assembler& a, uint8_t op) {
     const uint8_t* p = a.P;
     if (*p != '#') ERROR_ROUT(a, Msg::RepSepImmediate);
     ++p;
-    if (operand_line_end(*p)) ERROR_ROUT(a, Msg::MissingExpression);
+    if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
     uint32_t v = CONVEXPRESS(a, p);
     bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
     if (!deferred && v > 0xFF) ERROR_ROUT(a, Msg::BadValue);
@@ -262,7 +262,7 @@ void P_PEA(Assembler& a) {
     const uint8_t* p = operand(a);
     if (*p == '#') {
         ++p;
-        if (operand_line_end(*p)) ERROR_ROUT(a, Msg::MissingExpression);
+        if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
     }
     uint32_t v = CONVEXPRESS(a, p);
     bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;

@@ -147,6 +147,8 @@ struct Ea {
 
 // The end of an operand field: the line's end or a comment.
 bool operand_line_end(uint8_t c);
+// Nothing but blanks from p to the end of the field: the operand is missing.
+bool nothing_follows(const uint8_t* p);
 
 // How the brackets of an operand that begins with "(" stand between its start `s` and the
 // character `e` that ended the expression: the first bracket closes at the very end
