@@ -70,7 +70,8 @@ TEST(OpcodeTables, EveryCellAsTheMatrix) {
             EXPECT_EQ(e.bytes, want) << name << " mode " << m;
         }
         for (int m = 0; m < NUM_MODES; ++m) {
-            if (!seen[m]) EXPECT_EQ((*ti.table)[size_t(m)].op, 0) << name << " unused mode " << m;
+            if (seen[m]) continue;
+            EXPECT_EQ((*ti.table)[size_t(m)].op, 0) << name << " unused mode " << m;
         }
     }
 }
