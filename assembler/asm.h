@@ -134,7 +134,7 @@ struct Assembler {
     // Counters and limits.
     uint32_t ERRORS = 0, WARNINGS = 0;
     uint32_t MAXERRORS = 255;
-    uint32_t SYMBOLS = 0, TOTALBYTES = 0;
+    uint32_t SYMBOLS = 0;
     uint32_t TOTALLINES = 0, NUMFILES = 0;
 
     // Source levels.

@@ -159,7 +159,7 @@ void percent(Formatter& f, const uint8_t*& p) {
         if (l >= 'A' && l <= 'Z') l = uint8_t(l + 32);
         uint32_t v;
         switch (l) {
-        case 'b': v = a.TOTALBYTES; break;
+        case 'b': v = a.image.total; break;  // code and data bytes generated so far
         case 'w': v = a.WARNINGS; break;
         case 'e': v = a.ERRORS; break;
         case 'l': v = a.TOTALLINES; break;
