@@ -80,8 +80,10 @@ void patch(Assembler& a, const FrRecord& r, uint32_t v) {
         return;
     }
     case FR_DOLBRANCH: {
+        // A long branch wraps within its bank: a target in another bank cannot be reached.
         uint32_t d = v - r.pc - 3;
-        if ((d >> 16) != 0 && (d >> 16) != 0xFFFF) return report_deferred(a, r, Msg::JumpTooBig);
+        if (((d >> 16) != 0 && (d >> 16) != 0xFFFF) || ((v ^ r.pc) & 0xFF0000))
+            return report_deferred(a, r, Msg::JumpTooBig);
         *byte(1) = uint8_t(d);
         *byte(2) = uint8_t(d >> 8);
         return;

@@ -215,6 +215,7 @@ void run_lines(Assembler& a) {
         uint8_t cls = SYMBOLCHAR[c];
         a.stmt_has_label = false;
         a.in_statement = true;
+        a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
         if (cls == SC_EOL) {
             if (leave_level(a)) continue;  // the next chunk of the same file
             if (a.pass_over) return;
@@ -230,7 +231,6 @@ void run_lines(Assembler& a) {
                 ERROR_ROUT(a, Msg::IllegalChar);
             }
             if (cls == SC_SPACE) {
-                a.LASTPCADDR = write_position(a);
                 a.star_pc = a.PCADDR;
                 a.sel = Assembler::Selectors{};
                 parse_statement(a);

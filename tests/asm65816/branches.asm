@@ -35,6 +35,7 @@
         JMP otherbank           ; BYTES: 4C 00 00 ERROR: JMP/JSR to a different bank
         JSR otherbank           ; BYTES: 20 00 00 ERROR: JMP/JSR to a different bank
         JMP (otherbank,X)       ; BYTES: 7C 00 00
+        BRL otherbank           ; BYTES: 82 00 00 ERROR: Jump too big
         LDA never               ; BYTES: AD 00 00 ERROR: Can't find symbol "NEVER"
         LDA #big                ; BYTES: A9 00 ERROR: Bad byte size
         LDA (big)               ; BYTES: B2 00 ERROR: Bad byte size
