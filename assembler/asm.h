@@ -275,6 +275,8 @@ bool is_file_level(uint8_t kind);
 void ASSEMBLE(Assembler& a);
 void skip_blanks(const uint8_t*& p);
 void skip_blanks(Assembler& a);
+// An ON or OFF operand: only its first two letters are examined; else "Bad parameter specified".
+bool read_on_off(Assembler& a);
 bool is_separator(uint8_t c);  // REALINS separators
 bool is_fname_term(uint8_t c); // file-name terminators
 void list_line(Assembler& a, const uint8_t* pos);

@@ -112,10 +112,4 @@ void clock_symbol(Assembler& a, bool date) {
 void P_DATE(Assembler& a) { clock_symbol(a, true); }
 void P_TIME(Assembler& a) { clock_symbol(a, false); }
 
-void P_WRITE(Assembler& a) {
-    skip_blanks(a);
-    uint8_t c1 = uint8_t(a.P[0] & 0xDF), c2 = uint8_t(a.P[1] & 0xDF);
-    if (c1 == 'O' && c2 == 'N') a.OUTPUTBLKFLAG = 4;
-    else if (c1 == 'O' && c2 == 'F') a.OUTPUTBLKFLAG = 0;
-    else ERROR_ROUT(a, Msg::BadParameter);
-}
+void P_WRITE(Assembler& a) { a.OUTPUTBLKFLAG = read_on_off(a) ? BK_WRITE : 0; }

@@ -65,6 +65,18 @@ struct Formatter {
 
 [[noreturn]] void warn(Assembler& a, Msg m) { ERROR_ROUT(a, m); }
 
+// The end of a field after its width: an optional "," and fill character, then "]".
+uint8_t field_end(Assembler& a, const uint8_t*& p, uint8_t fill) {
+    if (*p == ',') {
+        ++p;
+        if (*p == '\r') warn(a, Msg::BadField);
+        fill = *p++;
+    }
+    if (*p != ']') warn(a, Msg::BadField);
+    ++p;
+    return fill;
+}
+
 NumFormat read_num_format(Assembler& a, const uint8_t*& p) {
     NumFormat f;
     if (*p == ':') {
@@ -76,13 +88,7 @@ NumFormat read_num_format(Assembler& a, const uint8_t*& p) {
         ++p;
         if (*p < '0' || *p > '9') warn(a, Msg::BadField);
         f.width = *p++ - '0';
-        if (*p == ',') {
-            ++p;
-            if (*p == '\r') warn(a, Msg::BadField);
-            f.fill = *p++;
-        }
-        if (*p != ']') warn(a, Msg::BadField);
-        ++p;
+        f.fill = field_end(a, p, f.fill);
     }
     return f;
 }
@@ -231,13 +237,7 @@ void string_item(Formatter& f, const uint8_t*& p) {
                 w = w * 10 + unsigned(*p++ - '0');
                 if (w > 255) warn(a, Msg::BadField);
             }
-            if (*p == ',') {
-                ++p;
-                if (*p == '\r') warn(a, Msg::BadField);
-                f.fill = *p++;
-            }
-            if (*p != ']') warn(a, Msg::BadField);
-            ++p;
+            f.fill = field_end(a, p, f.fill);
             f.field = true;
             f.width = w;
         }

@@ -124,13 +124,7 @@ void P_END(Assembler& a) {
     a.P = empty_rest;
 }
 
-void P_KESTO(Assembler& a) {
-    skip_blanks(a);
-    uint8_t c1 = uint8_t(a.P[0] & 0xDF), c2 = uint8_t(a.P[1] & 0xDF);
-    if (c1 == 'O' && c2 == 'N') a.PARSETYPE = 1;
-    else if (c1 == 'O' && c2 == 'F') a.PARSETYPE = 0;
-    else ERROR_ROUT(a, Msg::BadParameter);
-}
+void P_KESTO(Assembler& a) { a.PARSETYPE = read_on_off(a) ? 1 : 0; }
 
 // The "?" statement: shows the value of the expression that follows.
 void P_EXPR(Assembler& a) {
@@ -253,6 +247,14 @@ void run_lines(Assembler& a) {
 }
 
 }  // namespace
+
+bool read_on_off(Assembler& a) {
+    skip_blanks(a);
+    uint8_t c1 = uint8_t(a.P[0] & 0xDF), c2 = uint8_t(a.P[1] & 0xDF);
+    if (c1 == 'O' && c2 == 'N') return true;
+    if (c1 == 'O' && c2 == 'F') return false;
+    ERROR_ROUT(a, Msg::BadParameter);
+}
 
 bool is_separator(uint8_t c) { return c == 0 || c == '\t' || c == '\r' || c == 27 || c == ' ' || c == ')'; }
 
