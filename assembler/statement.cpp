@@ -118,10 +118,9 @@ constexpr std::array<uint8_t, 256> make_symbolchar() {
 constexpr std::array<uint8_t, 256> SYMBOLCHAR = make_symbolchar();
 
 void P_END(Assembler& a) {
-    static uint8_t empty_rest[] = {'\r', '\n', 26, 0};
     Level& lv = a.levels[a.SOURCELEV];
     if (lv.kind == LV_MORE) lv.kind = LV_FILE;
-    a.P = empty_rest;
+    a.P = lv.ended;
 }
 
 void P_KESTO(Assembler& a) { a.PARSETYPE = read_on_off(a) ? 1 : 0; }
