@@ -68,7 +68,7 @@ struct Level {
     uint32_t saved_macroptr = 0;
     uint32_t serial = 0;  // distinguishes file levels for the one-report-per-line rule
     uint8_t saved_flags = 0;  // the duplicate-label mark of the line that entered the level above
-    uint8_t ended[4] = {'\r', '\n', 26, 0};  // the rest of a level that END finished
+    bool end_now = false;     // END: the level ends before its next line
 };
 
 // Append-only text storage with stable addresses.

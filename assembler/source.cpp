@@ -157,6 +157,7 @@ void enter_run_level(Assembler& a, size_t len) {
 // level and resume inside the line that entered it (false).  Sets pass_over after the main file.
 bool leave_level(Assembler& a) {
     Level& lv = a.levels[a.SOURCELEV];
+    lv.end_now = false;
     switch (lv.kind) {
     case LV_MACRO: a.NUMMACS--; break;
     case LV_RUN: a.levels[a.SOURCELEV - 1].saved_ifs = a.NUMIFS; break;

@@ -118,9 +118,10 @@ constexpr std::array<uint8_t, 256> make_symbolchar() {
 constexpr std::array<uint8_t, 256> SYMBOLCHAR = make_symbolchar();
 
 void P_END(Assembler& a) {
+    // The line ends as usual; the level ends where its next line would begin.
     Level& lv = a.levels[a.SOURCELEV];
     if (lv.kind == LV_MORE) lv.kind = LV_FILE;
-    a.P = lv.ended;
+    lv.end_now = true;
 }
 
 void P_KESTO(Assembler& a) { a.PARSETYPE = read_on_off(a) ? 1 : 0; }
@@ -205,7 +206,7 @@ void parse_statement(Assembler& a) {
 void run_lines(Assembler& a) {
     for (;;) {
         uint8_t c = *a.P;
-        uint8_t cls = SYMBOLCHAR[c];
+        uint8_t cls = a.levels[a.SOURCELEV].end_now ? uint8_t(SC_EOL) : SYMBOLCHAR[c];
         a.stmt_has_label = false;
         a.in_statement = true;
         a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
