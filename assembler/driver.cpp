@@ -209,6 +209,14 @@ void DO_END(Assembler& a) {
     if (a.FILELISTHAN >= 0) a.host.close_file(a.FILELISTHAN);
     a.FILELISTHAN = -1;
     close_fopen_file(a);
+    // After a fatal error source files may still be open, and the temporary MAP file stays
+    // behind under its own name.
+    for (Level& lv : a.levels) {
+        a.host.close_file(lv.handle);
+        lv.handle = -1;
+    }
+    a.host.close_file(a.MAPFILEHANDLE);
+    a.MAPFILEHANDLE = -1;
     a.PFTODISK = false;
     a.PFOUTPUT = false;
     a.PRINTFDEST = a.PRINTBUFFER;

@@ -12,7 +12,9 @@
 #include <ctime>
 #include <sys/time.h>
 
-Host::~Host() = default;
+Host::~Host() {
+    if (copy_handle_ >= 0) ::close(copy_handle_);
+}
 
 std::string host_path(const char* name) {
     std::string s(name);
