@@ -384,7 +384,8 @@ void splice_code_block(Assembler& a);
 void start_new_buffer(Assembler& a);
 void add_special_block(Assembler& a, uint8_t kind, uint32_t length, const char* file, uint16_t offset);
 void close_image(Assembler& a);
-void append_statement_bytes(Assembler& a, std::string& out);
+// The bytes the current statement has written so far (n of them).
+const uint8_t* statement_bytes(const Assembler& a, uint32_t& n);
 void P_ORG(Assembler& a);
 void P_OUTPUT(Assembler& a);
 void P_INCBIN(Assembler& a);

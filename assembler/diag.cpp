@@ -1,4 +1,6 @@
 // Diagnostics: statement errors and warnings, fatal errors, SUPPRESS and RELEASE, FAIL, ERROR+.
+#include <cstdio>
+
 #include "asm.h"
 
 void NEEDCR(Assembler& a) {
@@ -130,17 +132,19 @@ void list_line(Assembler& a, const uint8_t* pos) {
     NEEDCR(a);
     uint32_t nbytes = write_position(a) - a.LASTPCADDR;
     uint32_t pc = (a.PCADDR - nbytes) & 0xFFFFFF;
-    char buf[32];
-    std::string out = "\t";
-    std::snprintf(buf, sizeof buf, "%08X", unsigned(pc));
-    out += buf;
-    if (a.NUMMACS > 0) out += " +";
-    out += '\t';
-    append_statement_bytes(a, out);
-    out += '\t';
+    char head[16];
+    std::snprintf(head, sizeof head, "\t%08X%s\t", unsigned(pc), a.NUMMACS > 0 ? " +" : "");
+    a.host.console(head);
+    uint32_t n;
+    const uint8_t* bytes = statement_bytes(a, n);
+    char hex[3];
+    for (uint32_t i = 0; i < n; ++i) {
+        BIN2HEXB(bytes[i], hex);
+        a.host.console(hex, 2);
+    }
+    a.host.console("\t", 1);
     const uint8_t* e = start;
     while (*e != '\r' && *e != '\n' && *e != 26) ++e;
-    out.append(reinterpret_cast<const char*>(start), size_t(e - start));
-    out += "\r\n";
-    a.host.console(out.data(), out.size());
+    a.host.console(start, size_t(e - start));
+    a.host.console("\r\n", 2);
 }

@@ -120,17 +120,15 @@ void add_special_block(Assembler& a, uint8_t kind, uint32_t length, const char* 
     splice_code_block(a);
 }
 
-void append_statement_bytes(Assembler& a, std::string& out) {
+const uint8_t* statement_bytes(const Assembler& a, uint32_t& n) {
     const ObjectImage& im = a.image;
-    uint32_t n = im.total - a.LASTPCADDR;
+    n = im.total - a.LASTPCADDR;
     const ObjBlock& b = im.blocks[im.cur];
-    if (n > im.wpos - b.code) return;  // the statement began in another block
-    const uint8_t* p = im.buffers[b.buffer].get() + im.wpos - n;
-    char hex[3];
-    for (uint32_t i = 0; i < n; ++i) {
-        BIN2HEXB(p[i], hex);
-        out += hex;
+    if (n > im.wpos - b.code) {  // the statement began in another block
+        n = 0;
+        return nullptr;
     }
+    return im.buffers[b.buffer].get() + im.wpos - n;
 }
 
 void P_ORG(Assembler& a) {
