@@ -113,6 +113,7 @@ void LINK(Assembler& a) {
     if (!a.opt.link || a.ERRORS) return;
     a.host.console("Writing KOB file : ");
     a.host.console(a.opt.link_name.c_str());
+    a.NEEDLF = true;  // a message about the file starts on a line of its own
     int h = a.host.open_new_file(a.opt.link_name.c_str());
     if (h < 0) {
         NEEDCR(a);

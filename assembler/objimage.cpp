@@ -188,9 +188,11 @@ void P_INCCOL(Assembler& a) {
     ++p;
     uint32_t last = must_evaluate(a, p);
     a.P = const_cast<uint8_t*>(p);
-    if (int32_t(last) <= int32_t(first)) ERROR_ROUT(a, Msg::ExpectedInccol);
+    // The offset is stored in 16 bits: palettes from 2048 on cannot be reached.  The length
+    // is a full block length, so a long range is not cut to its low 16 bits.
+    if (int32_t(last) <= int32_t(first) || first >= 2048 || last - first > 0x7FFFFFF) ERROR_ROUT(a, Msg::ExpectedInccol);
     uint16_t offset = uint16_t(first * 32);
-    uint16_t length = uint16_t((last - first) * 32);
+    uint32_t length = (last - first) * 32;
     add_special_block(a, BK_FILE, length, name, offset);
     a.NUMFILES++;
     a.LASTPCADDR = a.image.total;
