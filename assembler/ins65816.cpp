@@ -77,13 +77,19 @@ uint32_t branch_target(Assembler& a, const uint8_t*& p, bool& deferred) {
     return v;
 }
 
-// BCC ... BVS: an 8-bit displacement from the end of the instruction, within its bank.
-void short_branch(Assembler& a, uint8_t op) {
+// The whole operand of a branch, BRL or PER: no size suffix, a target, nothing after it.
+uint32_t branch_operand(Assembler& a, bool& deferred) {
     fixed_suffix(a, 0);
     const uint8_t* p = operand(a);
-    bool deferred;
     uint32_t v = branch_target(a, p, deferred);
     end_of_operand(a, p);
+    return v;
+}
+
+// BCC ... BVS: an 8-bit displacement from the end of the instruction, within its bank.
+void short_branch(Assembler& a, uint8_t op) {
+    bool deferred;
+    uint32_t v = branch_operand(a, deferred);
     uint32_t d = 0;
     if (!deferred) {
         uint32_t pc = a.PCADDR;
@@ -96,11 +102,8 @@ void short_branch(Assembler& a, uint8_t op) {
 
 // BRL and PER: a 16-bit displacement, which wraps within the bank of the instruction.
 void long_branch(Assembler& a, uint8_t op) {
-    fixed_suffix(a, 0);
-    const uint8_t* p = operand(a);
     bool deferred;
-    uint32_t v = branch_target(a, p, deferred);
-    end_of_operand(a, p);
+    uint32_t v = branch_operand(a, deferred);
     uint32_t d = 0;
     if (!deferred) {
         // A target in another bank is out of reach, however near it lies.
