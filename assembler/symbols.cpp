@@ -248,14 +248,32 @@ void P_LOCAL(Assembler& a) {
     restore_parent(a);
 }
 
+namespace {
+
+// One name of a PUBLIC or EXTERN list, entered through ADDSYMBOL; the reading position moves
+// past it.  Local names are refused with `local_msg`.
+uint32_t list_name(Assembler& a, Msg local_msg, bool extern_mode) {
+    const uint8_t* p = a.P;
+    if (*p == '.') ERROR_ROUT(a, local_msg);
+    if (!(ENDADDSYM[*p] || *p == '{' || *p == '|' || *p == '}' || *p == '~')) ERROR_ROUT(a, Msg::IllegalChar);
+    uint32_t r = ADDSYMBOL(a, p, extern_mode);
+    a.P = const_cast<uint8_t*>(p);
+    return r;
+}
+
+// After a name of a list: a "," continues it.
+bool more_names(Assembler& a) {
+    if (*a.P != ',') return false;
+    ++a.P;
+    return true;
+}
+
+}  // namespace
+
 void P_PUBLIC(Assembler& a) {
     skip_blanks(a);
-    for (;;) {
-        const uint8_t* p = a.P;
-        if (*p == '.') ERROR_ROUT(a, Msg::NoPublicLocal);
-        if (!(ENDADDSYM[*p] || *p == '{' || *p == '|' || *p == '}' || *p == '~')) ERROR_ROUT(a, Msg::IllegalChar);
-        uint32_t r = ADDSYMBOL(a, p);
-        a.P = const_cast<uint8_t*>(p);
+    do {
+        uint32_t r = list_name(a, Msg::NoPublicLocal, false);
         if (!(a.ASSEMFLAGS & 1)) {
             a.syms[r].flags = SF_PUBLIC | SF_UNDEF | SF_SYMBOL;
         } else {
@@ -263,22 +281,14 @@ void P_PUBLIC(Assembler& a) {
             a.syms[r].flags |= SF_PUBLIC;
             a.ASSEMFLAGS &= uint8_t(~1);
         }
-        if (*a.P != ',') return;
-        ++a.P;
-    }
+    } while (more_names(a));
 }
 
 void P_EXTERN(Assembler& a) {
     skip_blanks(a);
-    for (;;) {
-        const uint8_t* p = a.P;
-        if (*p == '.') ERROR_ROUT(a, Msg::NoExternLocal);
-        if (!(ENDADDSYM[*p] || *p == '{' || *p == '|' || *p == '}' || *p == '~')) ERROR_ROUT(a, Msg::IllegalChar);
-        uint32_t r = ADDSYMBOL(a, p, true);
-        a.P = const_cast<uint8_t*>(p);
+    do {
+        uint32_t r = list_name(a, Msg::NoExternLocal, true);
         if (a.ASSEMFLAGS & 1) ERROR_ROUT(a, Msg::ExternIsPublic);
         a.syms[r].flags = SF_EXTERN | SF_SYMBOL;
-        if (*a.P != ',') return;
-        ++a.P;
-    }
+    } while (more_names(a));
 }

@@ -48,19 +48,27 @@ constexpr long MAX_L = 65535;   // K
 
 const std::string DASHES(79, '-');
 
+// The value of an option, attached to its letters or as the next argument: the number of
+// arguments used, or 0 when there is none.
+int option_value(const std::vector<std::string>& args, size_t arg, std::string& value) {
+    const std::string& a = args[arg];
+    if (a.size() > 2) {
+        value = a.substr(2);
+        return 1;
+    }
+    if (arg + 1 < args.size()) {
+        value = args[arg + 1];
+        return 2;
+    }
+    return 0;
+}
+
 // Reads the numeric value of an option, attached or as the next argument; returns the number
 // of arguments used, or 0 (after its message) when the value is missing or not 1 to `max`.
 int getnum(Linker& L, const std::vector<std::string>& args, size_t arg, char letter, uint32_t& value, long max) {
-    const std::string& a = args[arg];
     std::string text;
-    int used;
-    if (a.size() > 2) {
-        text = a.substr(2);
-        used = 1;
-    } else if (arg + 1 < args.size()) {
-        text = args[arg + 1];
-        used = 2;
-    } else {
+    int used = option_value(args, arg, text);
+    if (!used) {
         say(L, "Missing size from -%c option.\n", letter);
         return 0;
     }
@@ -92,16 +100,9 @@ int changebuff(Linker& L, const std::vector<std::string>& args, size_t arg) {
 }
 
 int changefileext(Linker& L, const std::vector<std::string>& args, size_t arg) {
-    const std::string& a = args[arg];
     std::string ext;
-    int used;
-    if (a.size() > 2) {
-        ext = a.substr(2);
-        used = 1;
-    } else if (arg + 1 < args.size()) {
-        ext = args[arg + 1];
-        used = 2;
-    } else {
+    int used = option_value(args, arg, ext);
+    if (!used) {
         say(L, "Error: (-E) Extension not specified.\n");
         return 1;
     }
@@ -148,16 +149,9 @@ int romlayouton(Linker& L, const std::vector<std::string>& args, size_t arg) {
 }
 
 int generateromfile(Linker& L, const std::vector<std::string>& args, size_t arg) {
-    const std::string& a = args[arg];
     std::string name;
-    int used;
-    if (a.size() > 2) {
-        name = a.substr(2);
-        used = 1;
-    } else if (arg + 1 < args.size()) {
-        name = args[arg + 1];
-        used = 2;
-    } else {
+    int used = option_value(args, arg, name);
+    if (!used) {
         say(L, "Missing filename from -O option.\n");
         return 1;
     }
@@ -173,15 +167,7 @@ int generateromfile(Linker& L, const std::vector<std::string>& args, size_t arg)
 }
 
 int setworkdirectory(Linker& L, const std::vector<std::string>& args, size_t arg) {
-    const std::string& a = args[arg];
-    if (a.size() > 2) {
-        L.workdir = a.substr(2);
-        return 1;
-    }
-    if (arg + 1 < args.size()) {
-        L.workdir = args[arg + 1];
-        return 2;
-    }
+    if (int used = option_value(args, arg, L.workdir)) return used;
     say(L, "Error: (-W) Nothing specified.\n");
     return 1;
 }
