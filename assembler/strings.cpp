@@ -16,9 +16,12 @@ size_t text_offset(const Assembler& a, size_t e) { return e + 1 + a.strings[e] +
 
 char* text_of(Assembler& a, size_t e) { return reinterpret_cast<char*>(&a.strings[text_offset(a, e)]); }
 
-// The entry named at p, or "Invalid string" (a warning) when there is none.
+// The entry named at p, which a directive stores into: "Invalid string" (a warning) when there
+// is none.
 size_t existing(Assembler& a, const uint8_t*& p) {
     size_t e = find_string(a, p);
+    a.P = const_cast<uint8_t*>(p);
+    if (e == SIZE_MAX) ERROR_ROUT(a, Msg::InvalidString);
     return e;
 }
 
@@ -139,7 +142,6 @@ void P_DEFS(Assembler& a) {
     const uint8_t* p = a.P;
     if (*p == '$') ++p;
     size_t e = existing(a, p);
-    if (e == SIZE_MAX) ERROR_ROUT(a, Msg::InvalidString);
     if (*p != ',') ERROR_ROUT(a, Msg::NoSuchEa);
     size_t n = format_text(a, p + 1);
     store_text(a, e, reinterpret_cast<const char*>(a.PRINTBUFFER), n);
@@ -177,9 +179,7 @@ void P_SUBSTR(Assembler& a) {
     if (*p != ',') len = must_evaluate(a, p) & 0xFFFF;
     if (*p != ',') ERROR_ROUT(a, Msg::NoSuchEa);
     ++p;
-    size_t e = find_string(a, p);
-    a.P = const_cast<uint8_t*>(p);
-    if (e == SIZE_MAX) ERROR_ROUT(a, Msg::InvalidString);
+    size_t e = existing(a, p);
     const char* text = string_text(a, e);
     size_t tlen = std::strlen(text);
     size_t cap = string_cap(a, e);
@@ -199,9 +199,7 @@ namespace {
 void change_case(Assembler& a, bool upper) {
     skip_blanks(a);
     const uint8_t* p = a.P;
-    size_t e = find_string(a, p);
-    a.P = const_cast<uint8_t*>(p);
-    if (e == SIZE_MAX) ERROR_ROUT(a, Msg::InvalidString);
+    size_t e = existing(a, p);
     for (char* t = text_of(a, e); *t; ++t) {
         if (upper && *t >= 'a' && *t <= 'z') *t = char(*t - 32);
         if (!upper && *t >= 'A' && *t <= 'Z') *t = char(*t + 32);
