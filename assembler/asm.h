@@ -76,7 +76,6 @@ class TextPool {
 public:
     // Room for at least `n` bytes at the write position.
     char* reserve(size_t n);
-    char* tail() { return cur_ + used_; }
     void commit(size_t n) { used_ += n; }
     const char* store(const char* s, size_t n);  // copies s and a 0 byte
     const char* store(const std::string& s) { return store(s.data(), s.size()); }
@@ -305,7 +304,6 @@ void P_TYPE(Assembler& a);
 size_t BIN2DECL(uint32_t v, char* out);
 void BIN2HEXL(uint32_t v, char* out);
 void BIN2HEXB(uint8_t v, char* out);
-void print_dec(Assembler& a, uint32_t v);
 
 // Symbols.
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode = false);

@@ -23,12 +23,6 @@ size_t BIN2DECL(uint32_t v, char* out) {
 void BIN2HEXL(uint32_t v, char* out) { std::snprintf(out, 9, "%08X", unsigned(v)); }
 void BIN2HEXB(uint8_t v, char* out) { std::snprintf(out, 3, "%02X", unsigned(v)); }
 
-void print_dec(Assembler& a, uint32_t v) {
-    char buf[16];
-    size_t n = BIN2DECL(v, buf);
-    a.host.console(buf, n);
-}
-
 namespace {
 
 struct NumFormat {
