@@ -339,6 +339,10 @@ bool is_endexp(uint8_t c);
 
 // Conditionals.
 void P_IF(Assembler& a, const uint8_t* word);  // word = start of the IF keyword
+
+// A statement word that is no keyword of the current mode: a macro call (both modes).
+// word = start of the statement word.
+void MACROCALL(Assembler& a, uint8_t* word);
 void P_ELSEIF(Assembler& a);
 void P_ENDC(Assembler& a);
 void FINDENDC(Assembler& a);

@@ -197,8 +197,8 @@ void parse_statement(Assembler& a) {
             return;
         }
     }
-    // Not a keyword: a macro call.  No macro of that name exists.
-    ERROR_ROUT(a, Msg::UnknownInstruction);
+    // Not a keyword: a macro call.
+    MACROCALL(a, p);
 }
 
 // One pass over the lines of the current level and those it enters, until the pass ends or a
