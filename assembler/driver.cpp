@@ -69,7 +69,9 @@ void ADD_ASSEMVARS(Assembler& a) {
     string_line(a, "DATE_STR", date_text(y, m, d));
 }
 
-enum class CliEnd { Go, Help, Stop };
+// Help: the help text was asked for (-h); Usage: the command line was wrong, so the help text
+// is shown and the run fails.
+enum class CliEnd { Go, Help, Usage, Stop };
 
 struct CliError {
     std::string text;
@@ -114,6 +116,7 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
     std::string name;
     auto too_long = [&]() {
         a.host.console(" File name too long in command line.\r\n");
+        a.ERRORS++;
         return CliEnd::Stop;
     };
     for (;;) {
@@ -129,7 +132,7 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
         ++p;
         uint8_t letter = *p;
         if (letter >= 'a' && letter <= 'z') letter = uint8_t(letter - 32);
-        if (letter == 0 || letter == '\r') return CliEnd::Help;
+        if (letter == 0 || letter == '\r') return CliEnd::Usage;
         ++p;
         switch (letter) {
         case 'D':
@@ -171,7 +174,7 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
         case 'P':
         case 'V':
         case 'X': {
-            if (*p == ' ' || *p == '\t') return CliEnd::Help;
+            if (*p == ' ' || *p == '\t') return CliEnd::Usage;
             if (!take_name(p, name, 63)) return too_long();
             if (letter == 'F' || letter == 'P') {
                 int h = a.host.open_new_file(name.c_str());
@@ -199,10 +202,11 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
             }
             break;
         }
-        default: return CliEnd::Help;
+        case 'H': return CliEnd::Help;
+        default: return CliEnd::Usage;
         }
     }
-    return have_source ? CliEnd::Go : CliEnd::Help;
+    return have_source ? CliEnd::Go : CliEnd::Usage;
 }
 
 void DO_END(Assembler& a) {
@@ -261,9 +265,9 @@ int run_assembly(Assembler& as, const std::vector<std::string>& args) {
     a->cli_phase = true;
     CliEnd r = PARSECLI(*a, tail);
     a->cli_phase = false;
-    if (r == CliEnd::Help) {
+    if (r == CliEnd::Help || r == CliEnd::Usage) {
         help(*a);
-        return 0;
+        return r == CliEnd::Help ? 0 : 1;
     }
     if (r == CliEnd::Stop) {
         if (a->FILELISTHAN >= 0) host.close_file(a->FILELISTHAN);

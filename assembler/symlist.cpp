@@ -16,6 +16,7 @@ void WRITESYMBOLS(Assembler& a) {
     if (h < 0) {
         NEEDCR(a);
         a.host.console("Can't open output file....");
+        a.ERRORS++;  // the listing asked for is missing: the run has failed
         return;
     }
     std::string out;

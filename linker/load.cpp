@@ -135,6 +135,7 @@ void loadfile(Linker& L, const std::string& name) {
     std::FILE* f = open_read(full, "rb");
     if (!f) {
         say(L, "Warning - Cannot Find File - %s.\n", full.c_str());
+        L.error = 1;  // the image would lack the object asked for
         return;
     }
     setbufsize(L, f);

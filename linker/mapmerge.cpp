@@ -178,6 +178,7 @@ void GenMapFile(Linker& L) {
     m.mapoutfd = open_write(L.mapfname);
     if (!m.mapoutfd) {
         say(L, "Can't create output file \"%s\"\n", L.mapfname.c_str());
+        L.error = 1;  // the MAP file asked for is missing: the link fails
         return;
     }
     try {
@@ -187,6 +188,7 @@ void GenMapFile(Linker& L) {
                 // A half-merged MAP would mislead the debugger: remove it.
                 std::fclose(m.mapoutfd);
                 std::remove(host_name(L.mapfname).c_str());
+                L.error = 1;
                 return;
             }
         }

@@ -70,12 +70,14 @@ int getnum(Linker& L, const std::vector<std::string>& args, size_t arg, char let
     int used = option_value(args, arg, text);
     if (!used) {
         say(L, "Missing size from -%c option.\n", letter);
+        L.error = 1;
         return 0;
     }
     errno = 0;
     long long v = std::strtoll(text.c_str(), nullptr, 0);
     if (v <= 0 || v > max || errno == ERANGE) {
         say(L, "Error: (-%c) Invalid size specified.\n", letter);
+        L.error = 1;
         return 0;
     }
     value = uint32_t(v);
@@ -104,11 +106,16 @@ int changefileext(Linker& L, const std::vector<std::string>& args, size_t arg) {
     int used = option_value(args, arg, ext);
     if (!used) {
         say(L, "Error: (-E) Extension not specified.\n");
+        L.error = 1;
         return 1;
     }
     if (ext[0] != '.') say(L, "Error: (-E) Extension must begin with a .\n");
     else if (ext.size() > 4) say(L, "Error: (-E) Extension must be less than 4 characters.\n");
-    else L.cat = ext;
+    else {
+        L.cat = ext;
+        return used;
+    }
+    L.error = 1;
     return used;
 }
 
@@ -153,6 +160,7 @@ int generateromfile(Linker& L, const std::vector<std::string>& args, size_t arg)
     int used = option_value(args, arg, name);
     if (!used) {
         say(L, "Missing filename from -O option.\n");
+        L.error = 1;
         return 1;
     }
     if (L.outputfile) {
@@ -162,13 +170,17 @@ int generateromfile(Linker& L, const std::vector<std::string>& args, size_t arg)
     L.mapfname = AddExtFname(name, ".MAP");
     L.outputfile = open_write(name);
     L.romfile = L.outputfile != nullptr;
-    if (!L.outputfile) say(L, "Unable to open output file - %s\n", name.c_str());
+    if (!L.outputfile) {
+        say(L, "Unable to open output file - %s\n", name.c_str());
+        L.error = 1;  // the ROM file asked for cannot be written
+    }
     return used;
 }
 
 int setworkdirectory(Linker& L, const std::vector<std::string>& args, size_t arg) {
     if (int used = option_value(args, arg, L.workdir)) return used;
     say(L, "Error: (-W) Nothing specified.\n");
+    L.error = 1;
     return 1;
 }
 
@@ -176,7 +188,10 @@ int sethubport(Linker& L, const std::vector<std::string>& args, size_t arg) {
     uint32_t v;
     if (args[arg].size() > 2) {
         if (gethex(args[arg], v)) L.hubport = uint16_t(v);
-        else say(L, "Error: (-F) Invalid address specified.\n");
+        else {
+            say(L, "Error: (-F) Invalid address specified.\n");
+            L.error = 1;
+        }
     }
     L.hubcard = 1;
     return 1;
@@ -186,7 +201,10 @@ int setprinterport(Linker& L, const std::vector<std::string>& args, size_t arg) 
     uint32_t v;
     if (args[arg].size() > 2) {
         if (gethex(args[arg], v)) L.portad = uint16_t(v);
-        else say(L, "Error: (-P) Invalid address specified.\n");
+        else {
+            say(L, "Error: (-P) Invalid address specified.\n");
+            L.error = 1;
+        }
     }
     L.hubcard = 0;
     return 1;
@@ -335,7 +353,9 @@ int run_veldor(Linker& L, const std::vector<std::string>& args) {
         if (!L.cb() && !L.error) summary(L, start_rss);
         if (L.cb()) say(L, "Ctrl-C or Break pressed during processing.\n");
         if (L.error) say(L, "An Error occurred during processing.\n");
-        status = L.error ? 1 : 0;
+        // An interrupted link has an incomplete image: it fails, with the status shells give
+        // a process ended by SIGINT.
+        status = L.cb() ? 130 : L.error ? 1 : 0;
     } catch (const LinkAborted& e) {
         status = e.status;
     } catch (const std::bad_alloc&) {

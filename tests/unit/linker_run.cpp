@@ -236,12 +236,13 @@ TEST(LinkerRun, GapsDoNotCostMemory) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak resident set grew by KB";
 }
 
-TEST(LinkerRun, BreakStopsTheRunWithStatusZero) {
+// An interrupted link fails with the status of a process ended by SIGINT.
+TEST(LinkerRun, BreakStopsTheRunWithStatus130) {
     TempDir d;
     write_file(d / "a.KOB", object(0, {1}));
     volatile std::sig_atomic_t flag = 1;
     LinkResult r = link({"-O", d / "rom.bin", d / "a"}, nullptr, &flag);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 130);
     EXPECT_EQ(r.out, "Veldor KVX v1.08x\n\nConstructing Rom Image.\nCtrl-C or Break pressed during processing.\n");
     EXPECT_TRUE(read_file(d / "rom.bin").empty());
 }
