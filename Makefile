@@ -18,6 +18,8 @@ build-san/CMakeCache.txt:
 
 test: build build-san/CMakeCache.txt
 	cd build && ctest --output-on-failure -j $(JOBS)
+	@ls /usr/lib/*/libretro/bsnes_mercury_*_libretro.so >/dev/null 2>&1 || \
+	  echo "NOTE: the emulator tests were SKIPPED: no libretro-bsnes-mercury core is installed"
 	cmake --build build-san -j $(JOBS)
 	cd build-san && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L e2e
