@@ -30,7 +30,9 @@ demo: build
 install: build
 	install -d $(DESTDIR)$(PREFIX)/bin
 	install -m 755 build/bin/torvax build/bin/torvaxx $(DESTDIR)$(PREFIX)/bin/
-	@for p in veldor kobdump; do [ ! -f build/bin/$$p ] || install -m 755 build/bin/$$p $(DESTDIR)$(PREFIX)/bin/; done
+	@for p in veldor kobdump mapsym romsum; do [ ! -f build/bin/$$p ] || install -m 755 build/bin/$$p $(DESTDIR)$(PREFIX)/bin/; done
+	install -d $(DESTDIR)$(PREFIX)/share/man/man1 $(DESTDIR)$(PREFIX)/share/doc/torvax
+	install -m 644 doc/*.1 $(DESTDIR)$(PREFIX)/share/man/man1/
 
 clean:
 	rm -rf build build-san
