@@ -83,8 +83,9 @@ void expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, Ea& ea) {
     ea.value = (ea.mode == EA_LONG || ea.mode == EA_LONGX) ? (v & 0xFFFFFF) : low16(v);
 }
 
-// [expr] and [expr],Y: direct page indirect long, or [abs] for JMP.
-void indirect_long(Assembler& a, const OpTable& tab, const uint8_t*& p, Ea& ea) {
+// [expr] and [expr],Y: direct page indirect long, or [abs].  A value not known yet counts as
+// 0 and takes the direct-page forms, which JMP does not have.
+void indirect_long(Assembler& a, const uint8_t*& p, Ea& ea) {
     no_forcing_suffix(a);
     ++p;
     if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
@@ -93,10 +94,7 @@ void indirect_long(Assembler& a, const OpTable& tab, const uint8_t*& p, Ea& ea) 
     if (!ea.deferred && (v & 0x80000000u)) ERROR_ROUT(a, Msg::NoSuchEa);
     if (*p != ']') ERROR_ROUT(a, Msg::NoSuchEa);
     ++p;
-    // An instruction whose only bracketed long form is [abs] (JMP) takes it for every value, so
-    // that a name defined later or a pointer in the direct page still assembles.
-    bool abs_only = tab[EA_INDL].op == 0 && tab[EA_ABSINDL].op != 0;
-    if (!abs_only && low16(v) <= 0xFF) {
+    if (low16(v) <= 0xFF) {
         ea.mode = EA_INDL;
         if (*p == ',') {
             if (upper(p[1]) != 'Y') ERROR_ROUT(a, Msg::NoSuchEa);
@@ -113,8 +111,9 @@ void indirect_long(Assembler& a, const OpTable& tab, const uint8_t*& p, Ea& ea) 
     ea.value = v;
 }
 
-// (expr), (expr),Y, (expr,X) and (expr,S),Y; the expression has been read from its "(".
-void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, Brackets shape, Ea& ea) {
+// An operand that begins with "(": (expr), (expr),Y, (expr,X) and (expr,S),Y.  The expression
+// has been read from its "("; `open` says whether that bracket is still open at `p`.
+void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, bool open, Ea& ea) {
     no_forcing_suffix(a);
     bool deferred = ea.deferred;
     bool jump = a.sel.JUMPVAL;
@@ -122,19 +121,17 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, B
     ea.kind = FR_DOBYTE;
     if (*p == ',') {
         uint8_t r = upper(p[1]);
-        if (shape == Brackets::Enclosed) {
-            // (expr),Y: the bracket closed before the comma.
-            if (r != 'Y') ERROR_ROUT(a, Msg::NoSuchEa);
-            if (!deferred && low16(v) > 0xFF) ERROR_ROUT(a, Msg::BadByteSize);
-            p += 2;
-            ea.mode = EA_INDY;
-            return;
-        }
         if (!deferred && low16(v) > 0xFF) {
             // Only the absolute (abs,X) of JMP and JSR takes a 16-bit pointer.
             if (r != 'X' || p[2] != ')') ERROR_ROUT(a, Msg::BadByteSize);
             if (!jump) ERROR_ROUT(a, Msg::NoSuchEa);
-            r = 'X';
+        }
+        if (!open) {
+            // (expr),Y: the bracket closed before the comma.
+            if (r != 'Y') ERROR_ROUT(a, Msg::NoSuchEa);
+            p += 2;
+            ea.mode = EA_INDY;
+            return;
         }
         if (r == 'X') {
             if (p[2] != ')') ERROR_ROUT(a, Msg::NoSuchEa);
@@ -156,8 +153,9 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, B
         // (expr,Y) is no 65816 form: refused rather than taken as (expr),Y.
         ERROR_ROUT(a, Msg::NoSuchEa);
     }
-    // (expr): its bracket must close, and nothing but a separator may follow.
-    if (shape != Brackets::Enclosed || !is_separator(*p)) ERROR_ROUT(a, Msg::NoSuchEa);
+    // (expr), also when more follows its bracket, as in (1+2)*3: the bracket must have closed,
+    // and nothing but a separator may follow.
+    if (open || !is_separator(*p)) ERROR_ROUT(a, Msg::NoSuchEa);
     ea.mode = EA_IND;
     const OpEntry& e = tab[EA_IND];
     if (e.op == 0) return;  // the handler refuses the mode
@@ -178,7 +176,7 @@ bool nothing_follows(const uint8_t* p) {
     return operand_line_end(*p);
 }
 
-Brackets bracket_shape(const uint8_t* s, const uint8_t* e) {
+bool first_bracket_open(const uint8_t* s, const uint8_t* e) {
     int depth = 0;
     for (const uint8_t* p = s; p < e; ++p) {
         uint8_t c = *p;
@@ -188,14 +186,10 @@ Brackets bracket_shape(const uint8_t* s, const uint8_t* e) {
             while (p < e && *p != c) ++p;
             continue;
         }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth <= 0 && p + 1 < e) return Brackets::Other;
-        }
+        if (c == '(') ++depth;
+        else if (c == ')' && --depth <= 0) return false;
     }
-    if (depth == 0) return Brackets::Enclosed;
-    return depth == 1 ? Brackets::OpenFirst : Brackets::Other;
+    return true;
 }
 
 char read_suffix(Assembler& a) {
@@ -251,7 +245,7 @@ uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea) {
         return ea.mode;
     }
     if (c == '[') {
-        indirect_long(a, tab, p, ea);
+        indirect_long(a, p, ea);
         a.P = const_cast<uint8_t*>(p);
         return ea.mode;
     }
@@ -260,10 +254,9 @@ uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea) {
     const uint8_t* s = p;
     uint32_t v = CONVEXPRESS(a, p);
     ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
-    Brackets shape = c == '(' ? bracket_shape(s, p) : Brackets::Other;
-    // An operand such as (1+2)*3 only begins with a bracket: it is an expression.
-    if (shape == Brackets::Other) expression_operand(a, p, v, ea);
-    else indirect(a, tab, p, v, shape, ea);
+    // Every operand that begins with a bracket is indirect, (1+2)*3 among them.
+    if (c == '(') indirect(a, tab, p, v, first_bracket_open(s, p), ea);
+    else expression_operand(a, p, v, ea);
     a.P = const_cast<uint8_t*>(p);
     return ea.mode;
 }

@@ -77,12 +77,13 @@ uint32_t branch_target(Assembler& a, const uint8_t*& p, bool& deferred) {
     return v;
 }
 
-// The whole operand of a branch, BRL or PER: no size suffix, a target, nothing after it.
+// The whole operand of a branch, BRL or PER: no size suffix, then a target; what follows the
+// target is not examined.
 uint32_t branch_operand(Assembler& a, bool& deferred) {
     fixed_suffix(a, 0);
     const uint8_t* p = operand(a);
     uint32_t v = branch_target(a, p, deferred);
-    end_of_operand(a, p);
+    a.P = const_cast<uint8_t*>(p);
     return v;
 }
 
@@ -114,6 +115,7 @@ void long_branch(Assembler& a, uint8_t op) {
 }
 
 // The operand of JML and JSL (and of JMP.L): a long address, or for JML the pointer [abs].
+// Only "[" selects the pointer: any other operand, ($123456) among them, is an expression.
 void long_jump_operand(Assembler& a, bool jsl) {
     const uint8_t* p = operand(a);
     if (!jsl && *p == '[') {
@@ -129,11 +131,8 @@ void long_jump_operand(Assembler& a, bool jsl) {
         put(a, FIXED.JML_IND, 2, v, deferred, FR_DOWORD);
         return;
     }
-    const uint8_t* s = p;
     uint32_t v = CONVEXPRESS(a, p);
     bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
-    // JML (expr) would be taken for an indirect jump that does not exist.
-    if (*s == '(' && bracket_shape(s, p) != Brackets::Other) ERROR_ROUT(a, Msg::NoSuchEa);
     end_of_operand(a, p);
     put(a, jsl ? FIXED.JSL : FIXED.JML, 3, v, deferred, FR_DOLONG);
 }
@@ -274,7 +273,8 @@ void P_PEA(Assembler& a) {
     put(a, FIXED.PEA, 2, low16(v), deferred, FR_DOWORD);
 }
 
-// PEI (dp).
+// PEI (dp): the expression is read from the "(", whose brackets belong to it, so ($10)*2 is
+// the pointer $20; the first bracket must close.
 void P_PEI(Assembler& a) {
     fixed_suffix(a, 'D');
     const uint8_t* p = operand(a);
@@ -282,7 +282,7 @@ void P_PEI(Assembler& a) {
     const uint8_t* s = p;
     uint32_t v = CONVEXPRESS(a, p);
     bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
-    if (bracket_shape(s, p) != Brackets::Enclosed) ERROR_ROUT(a, Msg::NoSuchEa);
+    if (first_bracket_open(s, p)) ERROR_ROUT(a, Msg::NoSuchEa);
     if (!deferred && v > 0xFF) ERROR_ROUT(a, Msg::BadByteSize);
     end_of_operand(a, p);
     put(a, FIXED.PEI, 1, v, deferred, FR_DOBYTE);

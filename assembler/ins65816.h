@@ -150,12 +150,10 @@ bool operand_line_end(uint8_t c);
 // Nothing but blanks from p to the end of the field: the operand is missing.
 bool nothing_follows(const uint8_t* p);
 
-// How the brackets of an operand that begins with "(" stand between its start `s` and the
-// character `e` that ended the expression: the first bracket closes at the very end
-// (Enclosed, "(expr)"), it is still open and every later one closed (OpenFirst, "(expr,X)"),
-// or anything else (Other, e.g. "(1+2)*3", an expression that merely begins with a bracket).
-enum class Brackets { Enclosed, OpenFirst, Other };
-Brackets bracket_shape(const uint8_t* s, const uint8_t* e);
+// Is the first bracket of an operand that begins with "(" still open at the character `e`
+// that ended the expression (as in "(expr,X)"), rather than closed (as in "(expr),Y" or
+// "(1+2)*3")?  `s` is the operand's "(".
+bool first_bracket_open(const uint8_t* s, const uint8_t* e);
 
 // Reads a size suffix ".L", ".W", ".D" or ".N" at a.P: the letter, or 0 without a suffix.
 char read_suffix(Assembler& a);

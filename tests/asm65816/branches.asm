@@ -16,19 +16,24 @@
         BRL ext                 ; ERROR: Illegal EXTERN use
         PER ext                 ; ERROR: Illegal EXTERN use
         BRA                     ; ERROR: Missing expression
-        BRA *,X                 ; ERROR: Extra characters at end of line
+; Nothing after the target is examined
+        BRA *+2,X               ; BYTES: 80 00
+        BNE *+4:x               ; BYTES: D0 02
+        BEQ fwd,X               ; BYTES: F0 00
+fwd     PER *+3]                ; BYTES: 62 00 00
+        BRL *+3 junk            ; BYTES: 82 00 00
         BRA.N *                 ; BYTES: 80 FE
         BRA.L *                 ; ERROR: No such effective address or syntax error
         BRA.Q *                 ; ERROR: Bad size Must be L,W,D,N
         BRAX *                  ; ERROR: Unknown instruction
         BRL *                   ; BYTES: 82 FD FF
         BRL *+3                 ; BYTES: 82 00 00
-        BRL $FFFF               ; BYTES: 82 E4 7F
-        BRL $0000               ; BYTES: 82 E2 7F
+        BRL $FFFF               ; BYTES: 82 D8 7F
+        BRL $0000               ; BYTES: 82 D6 7F
         BRL $18000              ; ERROR: Jump too big
         BRL $10000              ; ERROR: Jump too big
         PER *+3                 ; BYTES: 62 00 00
-        PER $9000               ; BYTES: 62 DC 0F
+        PER $9000               ; BYTES: 62 D0 0F
 ; Forward targets that turn out too far or in another bank
         BRA far                 ; BYTES: 80 00 ERROR: Jump too big
         BNE farther             ; BYTES: D0 00 ERROR: Jump too big

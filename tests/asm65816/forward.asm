@@ -22,7 +22,7 @@
         LDA [later]             ; BYTES: A7 12
         LDA [later],Y           ; BYTES: B7 12
         JMP (word)              ; BYTES: 6C 34 12
-        JMP [word]              ; BYTES: DC 34 12
+        JMP [$1234]             ; BYTES: DC 34 12
         JMP (word,X)            ; BYTES: 7C 34 12
         JMP (far,X)             ; BYTES: 7C 56 34
         JSR (word,X)            ; BYTES: FC 34 12

@@ -108,11 +108,16 @@ ALPHA   EQU $34
         LDA ($12                ; ERROR: No such effective address or syntax error
         LDA ($12)x              ; ERROR: Illegal operator in expression
         LDA.W ($12)             ; ERROR: No such effective address or syntax error
-; An operand that only begins with a bracket is an expression
-        LDA (1+2)*3             ; BYTES: A5 09
-        LDA (1)+(2)             ; BYTES: A5 03
-        LDA ($10)+$1000,X       ; BYTES: BD 10 10
-        LDA (1+2)*$100          ; BYTES: AD 00 03
+; An operand that begins with a bracket is indirect, also when more follows the bracket
+        LDA (1+2)*3             ; BYTES: B2 09
+        LDA (1)+2               ; BYTES: B2 03
+        LDA (1)+(2)             ; BYTES: B2 03
+        LDA (1)+2,Y             ; BYTES: B1 03
+        JMP ($1000)+$234        ; BYTES: 6C 34 12
+        LDA ($10)+$1000,X       ; ERROR: Bad byte size
+        LDA (1+2)*3,X           ; ERROR: No such effective address or syntax error
+        LDA (1+2)*$100          ; ERROR: Too big for direct page
+        LDA (1)+2)              ; ERROR: Unbalanced brackets
 ; Jumps through pointers
         JMP ($1234)             ; BYTES: 6C 34 12
         JMP ($12)               ; BYTES: 6C 12 00
@@ -133,5 +138,7 @@ ALPHA   EQU $34
         LDA [$12                ; ERROR: No such effective address or syntax error
         LDA [                   ; ERROR: Missing expression
         JMP [$1234]             ; BYTES: DC 34 12
-        JMP [$12]               ; BYTES: DC 12 00
-        JMP [$10000]            ; ERROR: Bad word size
+        JMP [$FF]               ; ERROR: No such effective address or syntax error
+        JMP [$100]              ; BYTES: DC 00 01
+        JMP [$10000]            ; ERROR: No such effective address or syntax error
+        JMP [$10100]            ; ERROR: Bad word size

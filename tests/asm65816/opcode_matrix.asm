@@ -115,7 +115,6 @@
         JMP ($12,X)             ; BYTES: 7C 12 00
         JMP ($1234,X)           ; BYTES: 7C 34 12
         JMP.L $123456           ; BYTES: 5C 56 34 12
-        JMP [$12]               ; BYTES: DC 12 00
         JMP [$1234]             ; BYTES: DC 34 12
 
 ; JSR

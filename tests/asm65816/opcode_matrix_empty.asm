@@ -136,7 +136,10 @@
         JMP $12,S               ; ERROR: No such effective address or syntax error
         JMP ($12,S),Y           ; ERROR: No such effective address or syntax error
         JMP.L $123456,X         ; ERROR: Extra characters at end of line
-        JMP [$12],Y             ; ERROR: Extra characters at end of line
+        JMP [$12]               ; ERROR: No such effective address or syntax error
+        JMP [$12],Y             ; ERROR: No such effective address or syntax error
+        JMP [fwd]               ; ERROR: No such effective address or syntax error
+        JMP [fwd],Y             ; ERROR: No such effective address or syntax error
 
 ; JSR
         JSR A                   ; ERROR: No such effective address or syntax error
@@ -369,3 +372,6 @@
         TRB #$12                ; ERROR: No such effective address or syntax error
         SHORTA
         SHORTI
+
+; A name defined after its use counts as 0 in [expr]
+fwd     EQU $1234

@@ -74,7 +74,9 @@
         PEI $12                 ; ERROR: No such effective address or syntax error
         PEI ($12),Y             ; ERROR: Extra characters at end of line
         PEI ($12                ; ERROR: No such effective address or syntax error
-        PEI (1)+(2)             ; ERROR: No such effective address or syntax error
+        PEI (1)+(2)             ; BYTES: D4 03
+        PEI ($10)*2             ; BYTES: D4 20
+        PEI ($10)*$10           ; ERROR: Bad byte size
         PEI.D ($12)             ; BYTES: D4 12
 ; Long jumps
         JML $123456             ; BYTES: 5C 56 34 12
@@ -87,7 +89,10 @@
         JML [$12345]            ; ERROR: Bad word size
         JML [$1234              ; ERROR: ] expected
         JSL [$1234]             ; ERROR: Illegal base in expression
-        JML ($1234)             ; ERROR: No such effective address or syntax error
+        JML ($1234)             ; BYTES: 5C 34 12 00
+        JML ($123456)           ; BYTES: 5C 56 34 12
+        JSL ($123456)           ; BYTES: 22 56 34 12
+        JMP.L ($123456)         ; BYTES: 5C 56 34 12
         JML ($12)+$120000       ; BYTES: 5C 12 00 12
         JML                     ; ERROR: Missing expression
         JML $123456,X           ; ERROR: Extra characters at end of line
