@@ -12,16 +12,20 @@ struct NoPlaceholders {
     ~NoPlaceholders() { a.NOFRBLK = false; }
 };
 
-// Is the word at p (just after its blanks) a conditional that the skip scanner counts?
+// Is the word at p (just after its blanks) a conditional that the skip scanner counts?  Every
+// word that opens a conditional when assembled counts, so that a skipped region nests as the
+// assembled one would: IFEQ ... IFLE and IFNS whatever follows their fourth letter, IFS
+// whatever follows its third.  IFV and IFNV count as well.
 bool counted_if(const uint8_t* p) {
     if (up(p[0]) != 'I' || up(p[1]) != 'F') return false;
     if (is_separator(p[2])) return true;
     uint8_t c3 = up(p[2]), c4 = up(p[3]);
-    static constexpr const char* PAIRS[] = {"EQ", "NE", "GT", "GE", "LT", "LE"};
+    static constexpr const char* PAIRS[] = {"EQ", "NE", "GT", "GE", "LT", "LE", "NS"};
     for (const char* e : PAIRS)
-        if (c3 == uint8_t(e[0]) && c4 == uint8_t(e[1])) return is_separator(p[4]);
-    if ((c3 == 'D' || c3 == 'C' || c3 == 'V' || c3 == 'S') && is_separator(p[3])) return true;
-    if (c3 == 'N' && (c4 == 'D' || c4 == 'C' || c4 == 'V' || c4 == 'S')) return is_separator(p[4]);
+        if (c3 == uint8_t(e[0]) && c4 == uint8_t(e[1])) return true;
+    if (c3 == 'S') return true;
+    if ((c3 == 'D' || c3 == 'C' || c3 == 'V') && is_separator(p[3])) return true;
+    if (c3 == 'N' && (c4 == 'D' || c4 == 'C' || c4 == 'V')) return is_separator(p[4]);
     return false;
 }
 
@@ -153,7 +157,10 @@ void P_IF(Assembler& a, const uint8_t* word) {
     case 'S': form = IFS; break;
     default: break;
     }
-    if (form == NONE) ERROR_ROUT(a, Msg::UnknownInstruction);  // a macro name; none exists
+    if (form == NONE) {
+        MACROCALL(a, const_cast<uint8_t*>(word));  // not a conditional: a macro name
+        return;
+    }
     p = word + ((form == IFC || form == IFD || form == IFS) ? 3 : 4);
     if (form == IFS) ++p;  // the character after IFS, whatever it is
     skip_blanks(p);

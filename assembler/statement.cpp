@@ -177,7 +177,8 @@ void parse_statement(Assembler& a) {
         ++q;
         ++n;
     }
-    if (n >= 2 && (key >> (8 * (n - 2))) == pack("IF")) {
+    // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
+    if (n >= 2 && (p[0] & 0xDF) == 'I' && (p[1] & 0xDF) == 'F') {
         P_IF(a, p);
         return;
     }
