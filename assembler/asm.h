@@ -95,6 +95,7 @@ struct FrRecord {
     uint32_t line;  // file line of the statement
     uint32_t pc;    // program counter of the instruction (branches and jumps)
     const char* file;
+    bool signed_byte = false;  // kind 0x00 of IBT, whose byte is sign-extended: -128 to 127
 };
 
 // An expression that uses an EXTERN name: written into the linkable file for the linker.

@@ -52,7 +52,8 @@ void patch(Assembler& a, const FrRecord& r, uint32_t v) {
     switch (r.kind) {
     case FR_DOBYTE:
     case FR_DODBYTE:
-        if (!byte_fits(v)) return report_deferred(a, r, Msg::BadByteSize);
+        if (!byte_fits(v) || (r.signed_byte && (v >> 16) == 0 && v > 127))
+            return report_deferred(a, r, Msg::BadByteSize);
         *byte(r.kind == FR_DOBYTE ? 1 : 0) = uint8_t(v);
         return;
     case FR_DOWORD:
@@ -89,11 +90,15 @@ void patch(Assembler& a, const FrRecord& r, uint32_t v) {
         return;
     }
     case FR_DONIBBLE:
-        if (v > 15) return report_deferred(a, r, Msg::BadKestoValue);
+        // 0 in the opcode of AND, BIC, OR or XOR (0x70, 0xC0) would make it another instruction.
+        if (v > 15 || (v == 0 && (*byte(1) == 0x70 || *byte(1) == 0xC0)))
+            return report_deferred(a, r, Msg::BadKestoValue);
         *byte(1) = uint8_t(*byte(1) | v);
         return;
     case FR_DOLMS:
         if ((v & 0xFFFF) > 511) return report_deferred(a, r, Msg::BadByteSize);
+        // The short form holds the address halved: an odd one cannot be expressed.
+        if (v & 1) return report_deferred(a, r, Msg::OddBoundary);
         *byte(1) = uint8_t((v & 0xFFFF) >> 1);
         return;
     case FR_DOJMIDXWORD:

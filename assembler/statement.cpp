@@ -3,6 +3,7 @@
 
 #include "asm.h"
 #include "ins65816.h"
+#include "kesto.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ void parse_statement(Assembler& a) {
     uint8_t* p = a.P;
     while (*p == ' ' || *p == '\t') ++p;
     a.P = p;
+    // KESTO mode: the coprocessor's own words first, then the keywords both modes share.
+    if (a.PARSETYPE == 1 && PARSEKESTO(a)) return;
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
     if (c == '=') {

@@ -210,7 +210,8 @@ After process_record(Linker& L, const FileCtx& fc, const kob::ExternRecord& rec,
     case tok::FR_DOBRANCH:
     case tok::FR_DOLBRANCH: eerror(L, fc, "External referencing branches unsupported"); break;
     case tok::FR_DONIBBLE:
-        if (v > 15) eerror(L, fc, "Nibble out of range");
+        // 0 in the opcode of AND, BIC, OR or XOR (0x70, 0xC0) would make it another instruction.
+        if (v > 15 || (v == 0 && (*p[0] == 0x70 || *p[0] == 0xC0))) eerror(L, fc, "Nibble out of range");
         else *p[0] |= uint8_t(v);
         break;
     case tok::FR_DOLMS: {
