@@ -415,3 +415,11 @@ void GEN_MAP_SYMBOLS(Assembler& a);
 // A size record of the MAP file: mode 1 SHORTA, 2 SHORTI, 3 LONGA, 4 LONGI.
 void map_size_record(Assembler& a, uint8_t mode);
 void list_file_name(Assembler& a, const char* name);  // the -f file listing
+
+// A keyword of the statement parsers and the modes whose parser knows it.
+struct KeywordName {
+    const char* name;
+    bool in_65816, in_kesto;
+};
+// Every keyword the statement parsers know, for the tools that must list them all.
+std::vector<KeywordName> keyword_names();

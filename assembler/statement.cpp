@@ -102,6 +102,23 @@ const KeywordTable& keyword_table() {
     return t;
 }
 
+// The forms of IF that P_IF recognises by their letters after IF, in both modes.
+constexpr const char* IF_FORMS[] = {"IF",  "IFEQ", "IFNE", "IFGT", "IFGE", "IFLT", "IFLE",
+                                    "IFD", "IFND", "IFC",  "IFNC", "IFS",  "IFNS"};
+
+}  // namespace
+
+std::vector<KeywordName> keyword_names() {
+    std::vector<KeywordName> out;
+    for (const Keyword& k : KEYWORDS)
+        out.push_back({k.name, (k.flags & K_ONLY_KESTO) == 0, (k.flags & (K_KESTO | K_ONLY_KESTO)) != 0});
+    for (const char* f : IF_FORMS) out.push_back({f, true, true});
+    out.push_back({"ERROR+", true, false});  // ERROR followed by "+", 65816 mode only
+    return out;
+}
+
+namespace {
+
 // SYMBOLCHAR classes of a line's first character.
 enum : uint8_t { SC_LABEL = 0, SC_EOL = 1, SC_BAD = 2, SC_COMMENT = 127, SC_CR = 254, SC_SPACE = 255 };
 
