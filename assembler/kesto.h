@@ -29,6 +29,8 @@ using KestoHandler = void (*)(Assembler&, KestoStatement&);
 // Returns false when the statement is none of its own words: the shared keywords that KESTO
 // mode keeps ("=", "?", the directives, DEX, DEY, REP) and the macro caller take it then.
 bool PARSEKESTO(Assembler& a);
+// Appends the coprocessor words of KESTO mode's own keyword tree (for keyword_names).
+void kesto_keyword_names(std::vector<KeywordName>& out);
 
 // Operands (kesto_operands.cpp).
 void put(KestoStatement& s, uint8_t b);

@@ -447,3 +447,7 @@ bool PARSEKESTO(Assembler& a) {
         return false;
     }
 }
+
+void kesto_keyword_names(std::vector<KeywordName>& out) {
+    for (const KestoWord& w : KESTOWORDS) out.push_back({w.name, false, true});
+}

@@ -114,6 +114,7 @@ std::vector<KeywordName> keyword_names() {
         out.push_back({k.name, (k.flags & K_ONLY_KESTO) == 0, (k.flags & (K_KESTO | K_ONLY_KESTO)) != 0});
     for (const char* f : IF_FORMS) out.push_back({f, true, true});
     out.push_back({"ERROR+", true, false});  // ERROR followed by "+", 65816 mode only
+    kesto_keyword_names(out);
     return out;
 }
 

@@ -126,7 +126,10 @@ int main(int argc, char** argv) {
     Words vim_all, tm_all;
     for (const Group& g : groups) {
         Words v = vim_group(vim, g.vim), t = textmate_group(tm, g.textmate);
-        same(v, t, std::string("the TextMate rule ") + g.textmate + " (against Vim's " + g.vim + ")");
+        Words only_vim = minus(v, t), only_tm = minus(t, v);
+        if (!only_vim.empty() || !only_tm.empty())
+            fail(std::string("Vim's ") + g.vim + " and the TextMate rule " + g.textmate + " differ: only in Vim:" +
+                 list(only_vim) + "; only in TextMate:" + list(only_tm));
         if (g.mode) {
             Words unknown = minus(v, *g.mode);
             if (!unknown.empty()) fail(std::string("Vim's ") + g.vim + " lists words its mode does not know:" + list(unknown));
