@@ -92,7 +92,7 @@ void put_single(KestoStatement& s, const Single& e) {
 // Whether the operand field holds exactly two commas before its first separator.
 bool three_operands(const uint8_t* p) {
     int commas = 0;
-    for (; !is_separator(*p) && !operand_line_end(*p); ++p)
+    for (; !is_separator(*p) && *p != '\n' && *p != 26; ++p)
         if (*p == ',') ++commas;
     return commas == 2;
 }

@@ -26,6 +26,11 @@ SETV    = 4
         MEXIT                   ; ERROR: Unknown instruction
         COLOR                   ; ERROR: Unknown instruction
         * not a comment here    ; ERROR: Unknown instruction
+        ?VAL
+        CLOSE
+        CLOSEX                  ; ERROR: Unknown instruction
+        ADD R3;comment          ; ERROR: Unknown instruction
+        NOP;comment             ; ERROR: Unknown instruction
         ; a comment
 ; Mnemonics that are also 65816 mnemonics are the coprocessor's here
         INC R1                  ; BYTES: D1

@@ -67,3 +67,6 @@
         ADD R1,R2,[$40] ; note  ; BYTES: 3D A0 20 B2 11 50
 PTR     EQUR 6
         ADD PTR,PTR,[$40:PTR]   ; BYTES: 3D A6 20 26 56
+; Commas are counted up to the first separator only
+        ADD R1,R2,R3;x,y        ; ERROR: Unknown instruction
+        ADD R1,R2,R3 x,y        ; BYTES: B2 11 53
