@@ -77,10 +77,22 @@ bool READMORESOURCE(Assembler& a, Level& lv) {
         buf[len++] = '\n';
     } else {
         lv.kind = LV_MORE;
-        size_t keep = len;
-        while (keep && buf[keep - 1] != '\n') --keep;
-        if (!keep) fatal(a, Msg::LineTooLong);
-        lv.read_offset += uint32_t(keep);
+        // The chunk is cut after its last line end.  When its last byte is a CR, its line ends
+        // in this chunk: the LF that begins the next read belongs to it and is passed over, and
+        // when the file ends right after the CR the next read finds nothing.
+        size_t keep = len, advance = len;
+        long m = buf[len - 1] == '\r' ? a.host.read_bytes(lv.handle, buf + len, 1) : -1;
+        if (m == 1 && buf[len] == '\n') {
+            keep = advance = len + 1;
+        } else if (m == 0) {
+            buf[len] = '\n';
+            keep = len + 1;
+        } else {
+            while (keep && buf[keep - 1] != '\n') --keep;
+            if (!keep) fatal(a, Msg::LineTooLong);
+            advance = keep;
+        }
+        lv.read_offset += uint32_t(advance);
         len = widen_line_ends(buf, keep);
     }
     buf[len] = 26;
