@@ -18,12 +18,22 @@ void defer(Assembler& a, uint8_t kind, ObjPos at, uint32_t pc) {
     a.frs.push_back({tokens, len, kind, at, GETLINE(a), pc, current_file_name(a)});
 }
 
+// Reports a diagnostic about a record after the pass: the record's file and line are the
+// position, also in the header of a fatal error raised while the report is formatted.
 void report_deferred(Assembler& a, const FrRecord& r, Msg m) {
+    struct Position {
+        Assembler& a;
+        const char* last_file;
+        ~Position() {
+            a.deferred_pos = false;
+            a.LASTFILENAME = last_file;
+        }
+    } restore{a, a.LASTFILENAME};
     a.deferred_pos = true;
     a.deferred_line = r.line;
     a.deferred_file = r.file;
+    a.LASTFILENAME = r.file;
     print_diagnostic(a, m);
-    a.deferred_pos = false;
 }
 
 namespace {
