@@ -39,7 +39,9 @@ uint8_t read_register(Assembler& a, KestoStatement& s, uint8_t max, uint8_t min)
         uint32_t v = CONVEXPRESS(a, p);
         // A register must be known at the statement: its number goes into the opcode.
         if ((a.EXPRESSFLAGS & 0xC0) || !(a.EXPRESSFLAGS & SF_SET)) ERROR_ROUT(a, Msg::BadKestoRegister);
-        r = int(v & 0xFF);
+        // A value beyond a register number (such as $105 or -1) is no register either.
+        if (v > 0xFF) ERROR_ROUT(a, Msg::BadKestoRegister);
+        r = int(v);
     }
     // A number above the instruction's highest register would change the instruction.
     if (r > max || r < min) ERROR_ROUT(a, Msg::BadKestoRegister);

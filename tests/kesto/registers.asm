@@ -519,6 +519,10 @@ TWO     = 3
 ; A name that begins like a register is read as that register and what follows it
 R2SET   = 2
         FROM R2SET              ; ERROR: Unknown instruction
+WIDE    EQUR $105
+        ADD WIDE                ; ERROR: Bad Kesto register
+        ADD WIDE&$FF            ; BYTES: 55
+        ADD PTR-6               ; ERROR: Bad Kesto register
 PLAIN   EQU 3
         ADD PLAIN               ; ERROR: Bad Kesto register
         ADD 3                   ; ERROR: Bad Kesto register
