@@ -50,6 +50,12 @@ constexpr size_t RUN_TEXT = 197;  // RUN text before its CR LF and end mark
 constexpr size_t LOCALTXT_SIZE = 4096;
 constexpr size_t INCDIR_SIZE = 134;
 constexpr size_t TOKEN_MAX = 16384;  // bytes of one token list
+constexpr size_t MACROBUF_SIZE = 16384;    // the stack of macro expansions in progress
+constexpr int MAX_CALL_PARAMS = 128;       // parameters of one macro call
+constexpr int MAX_PARAM_NAMES = 36;        // names of a MACRO line's list
+constexpr size_t PARAM_NAMES_SIZE = 2048;  // bytes of those names
+constexpr size_t MACRO_STORE_MAX = size_t(64) << 20;  // bytes of all stored macro bodies
+constexpr int MAX_REPTS = 6;               // repeat blocks open at once
 
 struct Level {
     uint8_t kind = 0;
@@ -69,6 +75,23 @@ struct Level {
     uint32_t serial = 0;  // distinguishes file levels for the one-report-per-line rule
     uint8_t saved_flags = 0;  // the duplicate-label mark of the line that entered the level above
     bool end_now = false;     // END: the level ends before its next line
+    uint32_t chunk_offset = 0;  // file levels: the file offset of the chunk in the buffer
+    bool resume_listed = false;  // the line that entered the level above was listed already
+};
+
+// An open repeat block.
+struct ReptEntry {
+    uint8_t* pos = nullptr;    // the end (CR) of the REPT line in the level's text
+    uint32_t remaining = 0;    // repetitions still to do after the current one
+    uint32_t initial = 0;      // count - 1
+    uint32_t first_line = 0;   // line number of the first body line
+    uint32_t chunk = 0;        // file levels: offset of the chunk that holds the REPT line
+};
+
+// One parameter of the macro call being expanded: a piece of the invocation line.
+struct CallParam {
+    const uint8_t* text = nullptr;
+    uint32_t len = 0;
 };
 
 // Append-only text storage with stable addresses.
@@ -219,6 +242,22 @@ struct Assembler {
     uint32_t NARG = 0;
     uint32_t MACROPTR = 0;
     int NUMMACS = 0;
+    ReptEntry RPTSTACK[MAX_REPTS];
+    // Macro bodies, one after the other: a 4-byte length, the text, then a backslash and 0.
+    std::vector<uint8_t> macro_store;
+    uint8_t MACROBUF[MACROBUF_SIZE + 8];
+    char MACNUM[8] = {'A', 'A', 'A', 'A'};
+    uint8_t MACNUM_LEN = 4;
+    uint8_t BSCHAR = 'N';
+    bool CHECKMACRO = false;
+    // The named parameters of the last MACRO line with a list: texts and their ends.
+    char MACROPPTRS[PARAM_NAMES_SIZE];
+    uint16_t param_name_end[MAX_PARAM_NAMES] = {0};
+    int param_names = 0;
+    CallParam params[MAX_CALL_PARAMS];
+    uint32_t NPARS = 0;
+    bool TRACEON = false;
+    bool line_listed = false;  // the statement listed its own line already
 
     // String variables: entries of name length, name, entry size, text.
     std::vector<uint8_t> strings;
@@ -287,6 +326,9 @@ void line_end_checks(Assembler& a);
 
 // Diagnostics.
 [[noreturn]] void ERROR_ROUT(Assembler& a, Msg m);
+// Reports a diagnostic like ERROR_ROUT (one report per line, the error limit, the listing after
+// the message at `pos`) but returns: for directives that must go on after their report.
+void report_error(Assembler& a, Msg m, const uint8_t* pos);
 void FATALERR_ROUT(Assembler& a, Msg m, const char* extra = nullptr);
 [[noreturn]] void fatal(Assembler& a, Msg m, const char* extra = nullptr);
 void NEEDCR(Assembler& a);
@@ -323,7 +365,7 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
                     const char* parent);
 unsigned hash_name(const char* name, size_t n);
 // Reads and folds the name at p.
-void read_name(Assembler& a, const uint8_t*& p, NameKey& k);
+void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot = false);
 void P_EQU(Assembler& a);
 void P_EQUR(Assembler& a);
 void P_SET(Assembler& a);
@@ -344,6 +386,21 @@ void P_IF(Assembler& a, const uint8_t* word);  // word = start of the IF keyword
 // A statement word that is no keyword of the current mode: a macro call (both modes).
 // word = start of the statement word.
 void MACROCALL(Assembler& a, uint8_t* word);
+void P_MACRO(Assembler& a);
+void P_ENDM(Assembler& a);
+void P_MEXIT(Assembler& a);
+void P_CHECKMAC(Assembler& a);
+uint32_t find_macro(Assembler& a, const NameKey& k);
+void enter_macro_level(Assembler& a, uint8_t* text, const char* name);
+
+// Repeat blocks.
+void P_REPT(Assembler& a);
+void P_ENDR(Assembler& a);
+void P_IRP(Assembler& a);
+void P_IRS(Assembler& a);
+
+// Listing.
+void P_LIST(Assembler& a);
 void P_ELSEIF(Assembler& a);
 void P_ENDC(Assembler& a);
 void FINDENDC(Assembler& a);
@@ -353,6 +410,8 @@ void FINDENDC(Assembler& a);
 size_t find_string(Assembler& a, const uint8_t*& p);
 const char* string_text(const Assembler& a, size_t entry);  // "string not defined" for SIZE_MAX
 uint8_t string_cap(const Assembler& a, size_t entry);
+// Sets the text of an entry: "String too long for array" when it does not fit.
+void store_string(Assembler& a, size_t entry, const char* text, size_t n);
 void declare_string(Assembler& a, const char* name, size_t len, const char* text);
 void P_STRING(Assembler& a);
 void P_DEFS(Assembler& a);

@@ -44,18 +44,11 @@ void print_diagnostic(Assembler& a, Msg m) {
     a.pf_cap = cap;
 }
 
-[[noreturn]] void ERROR_ROUT(Assembler& a, Msg m) {
+void report_error(Assembler& a, Msg m, const uint8_t* pos) {
     a.ASSEMFLAGS &= uint8_t(~1);
-    if (a.cli_phase) {
-        a.host.console("Error in command line: ");
-        a.host.console(message(m).text);
-        a.host.console(".\r\n");
-        a.ERRORS++;
-        throw StatementAbandoned{};
-    }
     // A diagnostic raised by the error format itself cannot be reported through it.
     if (a.DOINGERR) fatal(a, Msg::ErrorInDeferror);
-    const uint8_t* pos = a.P;
+    // One report per file line: every line of a macro expansion counts as its invoking line.
     uint32_t line = GETLINE(a), serial = file_level_serial(a);
     if (line != a.ERRLINE.line || serial != a.ERRLINE.serial) {
         a.ERRLINE = {line, serial};
@@ -66,6 +59,18 @@ void print_diagnostic(Assembler& a, Msg m) {
         a.ASSEMFLAGS &= uint8_t(~2);
         list_line(a, pos);
     }
+}
+
+[[noreturn]] void ERROR_ROUT(Assembler& a, Msg m) {
+    if (a.cli_phase) {
+        a.ASSEMFLAGS &= uint8_t(~1);
+        a.host.console("Error in command line: ");
+        a.host.console(message(m).text);
+        a.host.console(".\r\n");
+        a.ERRORS++;
+        throw StatementAbandoned{};
+    }
+    report_error(a, m, a.P);
     throw StatementAbandoned{};
 }
 
@@ -120,31 +125,3 @@ void suppress_release(Assembler& a, bool on) {
 
 void P_SUPPRESS(Assembler& a) { suppress_release(a, true); }
 void P_RELEASE(Assembler& a) { suppress_release(a, false); }
-
-// Lists the source line that holds `pos`, with the program counter and bytes of its statement.
-void list_line(Assembler& a, const uint8_t* pos) {
-    bool forced = a.DONEERR;
-    a.DONEERR = false;
-    if (!forced && a.NUMMACS > 0 && !a.LISTMACS) return;
-    const uint8_t* start = pos;
-    const uint8_t* text = a.levels[a.SOURCELEV].text;
-    while (start > text && start[-1] != '\n') --start;
-    NEEDCR(a);
-    uint32_t nbytes = write_position(a) - a.LASTPCADDR;
-    uint32_t pc = (a.PCADDR - nbytes) & 0xFFFFFF;
-    char head[16];
-    std::snprintf(head, sizeof head, "\t%08X%s\t", unsigned(pc), a.NUMMACS > 0 ? " +" : "");
-    a.host.console(head);
-    uint32_t n;
-    const uint8_t* bytes = statement_bytes(a, n);
-    char hex[3];
-    for (uint32_t i = 0; i < n; ++i) {
-        BIN2HEXB(bytes[i], hex);
-        a.host.console(hex, 2);
-    }
-    a.host.console("\t", 1);
-    const uint8_t* e = start;
-    while (*e != '\r' && *e != '\n' && *e != 26) ++e;
-    a.host.console(start, size_t(e - start));
-    a.host.console("\r\n", 2);
-}

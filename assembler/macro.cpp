@@ -1,5 +1,376 @@
-// Macro definitions and calls.
+// Macros: MACRO ... ENDM definitions stored once as lightly normalised text, calls expanded at
+// once into the expansion stack and read as a source level of their own, MEXIT and CHECKMAC.
+#include <new>
+
 #include "asm.h"
 
-// A call of a macro; no macro can be defined yet, so every such word is unknown.
-void MACROCALL(Assembler& a, uint8_t*) { ERROR_ROUT(a, Msg::UnknownInstruction); }
+namespace {
+
+uint8_t up(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool is_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
+
+// Is the word at p `w` (upper case) followed by a separator?
+bool word_is(const uint8_t* p, const char* w) {
+    for (; *w; ++w, ++p)
+        if (up(*p) != uint8_t(*w)) return false;
+    return is_separator(*p);
+}
+
+// Appends to the macro store; a store that cannot grow ends the run.
+void store(Assembler& a, const void* s, size_t n) {
+    std::vector<uint8_t>& m = a.macro_store;
+    if (m.size() + n > MACRO_STORE_MAX) fatal(a, Msg::NeedMacroMemory);
+    try {
+        const uint8_t* b = static_cast<const uint8_t*>(s);
+        m.insert(m.end(), b, b + n);
+    } catch (const std::bad_alloc&) {
+        fatal(a, Msg::NeedMacroMemory);
+    }
+}
+
+void store_byte(Assembler& a, uint8_t c) { store(a, &c, 1); }
+
+// Reads the named-parameter list of a MACRO line (p just after '['); on an error the names read
+// so far stay in force and the error is reported without abandoning the definition.
+void read_param_names(Assembler& a, const uint8_t* p) {
+    a.param_names = 0;
+    size_t used = 0;
+    for (;;) {
+        const uint8_t* s = p;
+        while (*p != ',' && *p != ']' && !is_line_end(*p)) ++p;
+        if (is_line_end(*p)) return report_error(a, Msg::CloseBracketExpected, p);
+        if (a.param_names == MAX_PARAM_NAMES) return report_error(a, Msg::TooManyParams, p);
+        size_t n = size_t(p - s);
+        if (used + n > PARAM_NAMES_SIZE) return report_error(a, Msg::ParamNamesTooLong, p);
+        std::memcpy(a.MACROPPTRS + used, s, n);
+        used += n;
+        a.param_name_end[a.param_names++] = uint16_t(used);
+        if (*p == ']') return;
+        ++p;
+    }
+}
+
+// The declared name that the text after a '{' starts with, followed by '}' or a separator:
+// its position (0 for the first name), or -1.  `len` gets the name's length.
+int find_param_name(const Assembler& a, const uint8_t* t, size_t& len) {
+    size_t start = 0;
+    for (int j = 0; j < a.param_names; start = a.param_name_end[j], ++j) {
+        size_t n = a.param_name_end[j] - start;
+        size_t i = 0;
+        while (i < n && t[i] == uint8_t(a.MACROPPTRS[start + i])) ++i;
+        if (i < n) continue;
+        if (t[n] == '}' || is_separator(t[n])) {
+            len = n;
+            return j;
+        }
+    }
+    return -1;
+}
+
+// Stores the text [s, e) with every {name} rewritten to its positional escape.  Returns false
+// (after reporting) when a brace names no declared parameter.
+bool store_rewritten(Assembler& a, const uint8_t* s, const uint8_t* e, const uint8_t* line) {
+    while (s < e) {
+        const uint8_t* b = static_cast<const uint8_t*>(std::memchr(s, '{', size_t(e - s)));
+        if (!b) b = e;
+        store(a, s, size_t(b - s));
+        if (b == e) return true;
+        if (b + 1 < e && b[1] == '{') {
+            store(a, "{{", 2);
+            s = b + 2;
+            continue;
+        }
+        size_t len = 0;
+        int j = find_param_name(a, b + 1, len);
+        if (j < 0 || j >= 35) {  // the 36th name has no escape character
+            report_error(a, j < 0 ? Msg::CantFindParam : Msg::TooManyParams, line);
+            return false;
+        }
+        uint8_t esc[2] = {'\\', uint8_t(j < 9 ? '1' + j : 'A' + (j - 9))};
+        store(a, esc, 2);
+        s = b + 1 + len;
+        if (*s == '}') ++s;
+    }
+    return true;
+}
+
+// Reads the lines of a definition after the MACRO line, up to its ENDM, into the store (or,
+// when `keep` is false, only past them).  Leaves the reading position after the ENDM word.
+void read_body(Assembler& a, uint8_t* p, bool keep) {
+    for (;;) {
+        if (*p == 26) {
+            Level& lv = a.levels[a.SOURCELEV];
+            if (lv.kind == LV_MORE && !lv.end_now && READMORESOURCE(a, lv)) {
+                p = lv.text;
+                continue;
+            }
+            a.P = p;
+            fatal(a, Msg::MissingEndm);
+        }
+        uint8_t* line = p;
+        uint8_t* lf = p;
+        while (*lf != '\n' && *lf != 26) ++lf;
+        uint8_t* next = *lf == '\n' ? lf + 1 : lf;
+        uint8_t* end = lf > line && lf[-1] == '\r' ? lf - 1 : lf;  // the line's text ends here
+        if (*line == ';' || *line == '*') {  // comment lines are not stored, but counted
+            a.LINE++;
+            p = next;
+            continue;
+        }
+        // The label field runs to the first blank.
+        uint8_t* lab_end = line;
+        while (lab_end < end && !is_blank(*lab_end)) ++lab_end;
+        uint8_t* rest = lab_end;
+        while (rest < end && is_blank(*rest)) ++rest;
+        if (word_is(rest, "ENDM")) {
+            // A label on the ENDM line becomes a line of its own.
+            if (keep && lab_end > line && store_rewritten(a, line, lab_end, line)) store(a, "\r\n", 2);
+            a.P = rest + 4;
+            return;
+        }
+        if (keep) {
+            size_t mark = a.macro_store.size();
+            bool ok = store_rewritten(a, line, lab_end, line);
+            if (ok && rest < end) {
+                store_byte(a, '\t');
+                ok = store_rewritten(a, rest, end, line);
+            }
+            if (!ok) {
+                a.macro_store.resize(mark);  // the line that failed is left out (and was listed
+                a.LINE++;                    // after its message)
+                p = next;
+                continue;
+            }
+            store(a, "\r\n", 2);
+        }
+        if (a.ASSEMFLAGS & 4) list_line(a, line);
+        a.LINE++;
+        p = next;
+    }
+}
+
+// "Macro defined twice", after its console line naming the macro.
+[[noreturn]] void defined_twice(Assembler& a, const NameKey& k) {
+    NEEDCR(a);
+    a.host.console("\t       Macro defined twice is : ");
+    a.host.console(k.text, k.n);
+    a.host.console("\r\n", 2);
+    ERROR_ROUT(a, Msg::MacroDefinedTwice);
+}
+
+// Advances MACNUM: the last letters count A to Y and carry, the first counts on without
+// wrapping; past Z the text grows by a letter, so that every expansion keeps its own labels.
+void advance_macnum(Assembler& a) {
+    char* m = a.MACNUM;
+    for (int i = a.MACNUM_LEN - 1; i > 0; --i) {
+        if (m[i] < 'Y') {
+            m[i]++;
+            return;
+        }
+        m[i] = 'A';
+    }
+    if (m[0] < 'Z') {
+        m[0]++;
+        return;
+    }
+    if (a.MACNUM_LEN < sizeof a.MACNUM) {
+        m[0] = 'B';
+        for (int i = 1; i <= a.MACNUM_LEN; ++i) m[i] = 'A';
+        a.MACNUM_LEN++;
+    }
+}
+
+bool param_end(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == ';' || c == 26 || c == 0; }
+
+// Reads the parameters of a call at p into a.params; returns their count.
+uint32_t read_params(Assembler& a, const uint8_t*& p) {
+    while (is_blank(*p)) ++p;
+    uint32_t n = 0;
+    if (*p == ';' || is_line_end(*p)) return 0;
+    for (;;) {
+        if (n == MAX_CALL_PARAMS) ERROR_ROUT(a, Msg::TooManyParams);
+        CallParam& cp = a.params[n++];
+        uint8_t c = *p;
+        if (c == '<') {
+            const uint8_t* s = ++p;
+            while (*p != '>') {
+                if (is_line_end(*p)) ERROR_ROUT(a, Msg::AngledBracket);
+                ++p;
+            }
+            cp = {s, uint32_t(p - s)};
+            ++p;
+        } else if (c == ',') {
+            cp = {p, 0};
+        } else if (param_end(c)) {
+            cp = {p, 0};
+            return n;
+        } else {
+            const uint8_t* s = p;
+            while (!param_end(*p)) ++p;
+            cp = {s, uint32_t(p - s)};
+        }
+        if (*p != ',') return n;
+        ++p;
+    }
+}
+
+// Writes the expansion of the body at `body` (len bytes) to the top of the expansion stack and
+// returns its end.
+uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
+    uint8_t* out = a.MACROBUF + a.MACROPTR;
+    uint8_t* lim = a.MACROBUF + MACROBUF_SIZE - 2;  // room for the end-of-level mark
+    auto put = [&](const void* s, size_t n) {
+        if (n > size_t(lim - out)) ERROR_ROUT(a, Msg::MacroBufFull);
+        std::memcpy(out, s, n);
+        out += n;
+    };
+    const uint8_t* b = body;
+    const uint8_t* be = body + len;
+    while (b < be) {
+        const uint8_t* bs = static_cast<const uint8_t*>(std::memchr(b, '\\', size_t(be - b)));
+        if (!bs) bs = be;
+        put(b, size_t(bs - b));
+        if (bs == be) break;
+        if (bs + 1 >= be) ERROR_ROUT(a, Msg::BadParameter);
+        uint8_t c = bs[1];
+        b = bs + 2;
+        uint32_t idx;
+        if (c >= '1' && c <= '9') idx = c - '1';
+        else if (up(c) >= 'A' && up(c) <= 'Z') idx = 9u + (up(c) - 'A');
+        else {
+            switch (c) {
+            case '0': put(&a.BSCHAR, 1); break;
+            case '@': {
+                put("_", 1);
+                put(a.MACNUM, a.MACNUM_LEN);
+                break;
+            }
+            case '$': {
+                size_t e = find_string(a, b);
+                const char* t = string_text(a, e);
+                put(t, std::strlen(t));
+                break;
+            }
+            case '\\': put("\\", 1); break;
+            default: ERROR_ROUT(a, Msg::BadParameter);
+            }
+            continue;
+        }
+        if (idx < a.NPARS) put(a.params[idx].text, a.params[idx].len);
+    }
+    *out++ = 26;
+    *out++ = 0;
+    return out;
+}
+
+// The stored body of the macro entry r: its text and length.
+uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
+    const uint8_t* m = a.macro_store.data() + a.syms[r].value;
+    body = m + 4;
+    return uint32_t(m[0]) | uint32_t(m[1]) << 8 | uint32_t(m[2]) << 16 | uint32_t(m[3]) << 24;
+}
+
+}  // namespace
+
+void P_MACRO(Assembler& a) {
+    if (a.ASSEMFLAGS & 4) list_line(a, a.P);
+    // The name is the line's label.
+    uint8_t* line = a.P;
+    const uint8_t* text = a.levels[a.SOURCELEV].text;
+    while (line > text && line[-1] != '\n') --line;
+    const uint8_t* q = a.P;
+    skip_blanks(q);
+    if (*q == '[') read_param_names(a, q + 1);
+    uint8_t* after = a.P;
+    while (*after != '\n' && *after != 26) ++after;
+    if (*after == '\n') ++after;
+    if (is_blank(*line)) {
+        report_error(a, Msg::MacroNoName, a.P);
+        a.LINE++;
+        read_body(a, after, false);
+        return;
+    }
+    const uint8_t* lp = line;
+    NameKey k;
+    read_name(a, lp, k);
+    uint32_t existing = find_macro(a, k);
+    uint32_t r = a.LASTSYMPTR;
+    bool just_made = a.stmt_has_label && a.label_was_global && r == a.syms.size() - 1 &&
+                     a.syms[r].flags == SF_SYMBOL;
+    if (just_made) {
+        if (a.CHECKMACRO && existing) defined_twice(a, k);
+        restore_parent(a);  // a macro is no parent of local labels
+        a.SYMBOLS--;
+        a.syms[r].flags = SF_MACRO;
+    } else {
+        a.ASSEMFLAGS &= uint8_t(~1);  // a label of this name may exist: the macro is separate
+        if (existing) defined_twice(a, k);
+        r = new_record(a, k, a.symtext.store(k.text, k.n), SF_MACRO, 0, nullptr);
+    }
+    size_t start = a.macro_store.size();
+    a.syms[r].value = uint32_t(start);
+    uint8_t len[4] = {0, 0, 0, 0};
+    store(a, len, 4);
+    a.LINE++;
+    read_body(a, after, true);
+    uint32_t n = uint32_t(a.macro_store.size() - start - 4);
+    for (int i = 0; i < 4; ++i) a.macro_store[start + i] = uint8_t(n >> (8 * i));
+    store(a, "\\", 2);  // the end mark: a backslash and a 0 byte
+}
+
+void P_ENDM(Assembler& a) { ERROR_ROUT(a, Msg::SpuriousEndm); }
+
+void P_MEXIT(Assembler& a) {
+    // Only an expansion's own lines can end it (not a file or RUN line it entered).
+    if (a.NUMMACS == 0 || a.levels[a.SOURCELEV].kind != LV_MACRO) ERROR_ROUT(a, Msg::NotInMacro);
+    const Level& below = a.levels[a.SOURCELEV - 1];
+    // Conditionals and repeat blocks opened in the expansion are discarded.
+    a.NUMIFS = below.saved_ifs;
+    a.NUMREPTS = below.saved_repts;
+    // The expansion ends after this line: an end-of-level mark right after its line end.
+    uint8_t* e = a.P;
+    while (*e != '\n' && *e != 26) ++e;
+    if (*e == '\n') e[1] = 26;
+}
+
+void P_CHECKMAC(Assembler& a) { a.CHECKMACRO = read_on_off(a); }
+
+void MACROCALL(Assembler& a, uint8_t* word) {
+    // ENDM and ENDR are recognised by their four letters, whatever follows them.
+    if (up(word[0]) == 'E' && up(word[1]) == 'N' && up(word[2]) == 'D') {
+        if (up(word[3]) == 'M') {
+            a.P = word + 4;
+            return P_ENDM(a);
+        }
+        if (up(word[3]) == 'R') {
+            a.P = word + 4;
+            return P_ENDR(a);
+        }
+    }
+    const uint8_t* p = word;
+    NameKey k;
+    read_name(a, p, k, true);
+    uint32_t r = find_macro(a, k);
+    if (!r) ERROR_ROUT(a, Msg::UnknownInstruction);
+    if (a.ASSEMFLAGS & 4) list_line(a, word);
+    uint8_t size = 'N';
+    if (*p == '.') {
+        ++p;
+        if (!is_line_end(*p)) size = up(*p++);
+    }
+    uint32_t n = read_params(a, p);
+    if (a.SOURCELEV >= MAX_LEVELS) fatal(a, Msg::OutOfLevels);
+    a.BSCHAR = size;
+    a.NPARS = n;
+    advance_macnum(a);
+    const uint8_t* body;
+    uint32_t len = macro_body(a, r, body);
+    uint8_t* text = a.MACROBUF + a.MACROPTR;
+    uint8_t* end = expand(a, body, len);
+    a.P = const_cast<uint8_t*>(p);
+    enter_macro_level(a, text, a.syms[r].name);
+    a.MACROPTR = uint32_t(end - a.MACROBUF);
+    a.NARG = n;
+    if (a.NARGADDR) a.syms[a.NARGADDR].value = n;
+}

@@ -89,6 +89,9 @@ enum class MsgKind : uint8_t { Error = 0, Warning = 1, Fatal = 2 };
     X(NameTooLong, Error, "Name longer than 254 characters")                                    \
     X(ExpressionTooLong, Error, "Expression too long")                                          \
     X(OperandTooLong, Error, "Operand too long")                                                \
+    X(MacroNoName, Error, "MACRO must have a label")                                            \
+    X(MacroBufFull, Error, "Macro expansions need more than 16384 bytes")                       \
+    X(ParamNamesTooLong, Error, "Parameter names longer than 2048 bytes")                       \
     X(BadRadix, Warning, "Bad radix specified in PRINTF expression")                            \
     X(BadHexPrintf, Warning, "Bad hex number in printf string")                                 \
     X(BadPercent, Warning, "Bad PRINTF %command, Look at kelm.doc")                             \

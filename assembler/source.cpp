@@ -48,6 +48,7 @@ size_t widen_line_ends(uint8_t* t, size_t n) {
 bool READMORESOURCE(Assembler& a, Level& lv) {
     uint8_t* buf = lv.chunk.get();
     lv.text = buf;
+    lv.chunk_offset = lv.read_offset;
     long n = -1;
     if (a.host.seek_file(lv.handle, lv.read_offset)) n = a.host.read_bytes(lv.handle, buf, CHUNK);
     if (n <= 0) {
@@ -108,6 +109,7 @@ static void save_level_state(Assembler& a, Level& cur) {
     cur.saved_line = a.LINE;
     cur.saved_macroptr = a.MACROPTR;
     cur.saved_narg = a.NARG;
+    cur.resume_listed = false;
 }
 
 void INCLUDEFILE(Assembler& a, const char* name) {
@@ -165,6 +167,26 @@ void enter_run_level(Assembler& a, size_t len) {
     a.level_entered = true;
 }
 
+// Enters the expansion `text` of the macro `name`; its first line is line 1.
+void enter_macro_level(Assembler& a, uint8_t* text, const char* name) {
+    Level& cur = a.levels[a.SOURCELEV];
+    if (a.SOURCELEV >= MAX_LEVELS) fatal(a, Msg::OutOfLevels);
+    Level& lv = a.levels[a.SOURCELEV + 1];
+    save_level_state(a, cur);
+    cur.resume_listed = true;  // the macro caller lists the invocation line before the expansion
+    cur.saved_flags = uint8_t(a.ASSEMFLAGS & 1);
+    a.ASSEMFLAGS &= uint8_t(~1);
+    lv.kind = LV_MACRO;
+    lv.text = text;
+    lv.file_name = cur.file_name;
+    lv.level_name = name;
+    a.SOURCELEV++;
+    a.NUMMACS++;
+    a.P = text;
+    a.LINE = 1;
+    a.level_entered = true;
+}
+
 // At an end-of-level mark: continue in the same file with its next chunk (true), or leave the
 // level and resume inside the line that entered it (false).  Sets pass_over after the main file.
 bool leave_level(Assembler& a) {
@@ -202,6 +224,7 @@ bool leave_level(Assembler& a) {
     a.LASTFILENAME = below.file_name;
     a.SOURCELEV--;
     a.ASSEMFLAGS = uint8_t((a.ASSEMFLAGS & ~1) | below.saved_flags);
+    a.line_listed = below.resume_listed;
     if (a.SOURCELEV == 0 && !a.HEADFLAG) {
         close_image(a);
         a.pass_over = true;

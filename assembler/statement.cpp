@@ -20,9 +20,6 @@ struct Keyword {
     uint8_t flags;
 };
 
-// Handlers of statements whose code generation is not part of the language core yet.
-void P_CODE(Assembler&) {}
-
 void P_END(Assembler& a);
 void P_KESTO(Assembler& a);
 void P_ERRORPLUS(Assembler& a) { P_ER(a); }
@@ -56,14 +53,14 @@ const Keyword KEYWORDS[] = {
     {"EQU", P_EQU, KD}, {"EQUR", P_EQUR, KD}, {"PUBLIC", P_PUBLIC, 0}, {"EXTERN", P_EXTERN, KD},
     {"LOCAL", P_LOCAL, KD}, {"DB", P_DB, KD}, {"DW", P_DW, KD}, {"DS", P_DS, KD},
     {"ELSEIF", P_ELSEIF, KD}, {"ENDC", P_ENDC, KD},
-    {"MACRO", P_CODE, KD}, {"ENDM", P_CODE, KD}, {"MEXIT", P_CODE, 0}, {"CHECKMAC", P_CODE, KD},
-    {"REPT", P_CODE, KD}, {"ENDR", P_CODE, KD}, {"IRP", P_CODE, KD}, {"IRS", P_CODE, KD},
+    {"MACRO", P_MACRO, KD}, {"ENDM", P_ENDM, KD}, {"MEXIT", P_MEXIT, 0}, {"CHECKMAC", P_CHECKMAC, KD},
+    {"REPT", P_REPT, KD}, {"ENDR", P_ENDR, KD}, {"IRP", P_IRP, KD}, {"IRS", P_IRS, KD},
     // STRING works in KESTO mode too: the internal source declares its variables after KESTO ON.
     {"STRING", P_STRING, KD}, {"STRCPY", P_STRCPY, 0}, {"SUBSTR", P_SUBSTR, 0}, {"UPPER", P_UPPER, 0},
     {"LOWER", P_LOWER, 0}, {"DEFS", P_DEFS, KD},
     {"INCLUDE", P_INCLUDE, KD}, {"INCDIR", P_INCDIR, KD}, {"END", P_END, KD}, {"KESTO", P_KESTO, KD},
     {"FAIL", P_FAIL, 0}, {"SUPPRESS", P_SUPPRESS, 0}, {"RELEASE", P_RELEASE, 0},
-    {"LIST", P_CODE, KD}, {"PRINTF", P_PRINTF, KD}, {"TYPE", P_TYPE, 0}, {"DEFERROR", P_DEFERROR, 0},
+    {"LIST", P_LIST, KD}, {"PRINTF", P_PRINTF, KD}, {"TYPE", P_TYPE, 0}, {"DEFERROR", P_DEFERROR, 0},
     {"DEFEND", P_DEFEND, 0},
     {"INCBIN", P_INCBIN, KD}, {"INCCOL", P_INCCOL, KD}, {"FOPEN", P_FOPEN, KD}, {"FCLOSE", P_FCLOSE, KD},
     {"CLOSE", P_FCLOSE, K_ONLY_KESTO}, {"WRITE", P_WRITE, 0}, {"RUN", P_RUN, KD}, {"TIME", P_TIME, KD},
@@ -230,6 +227,7 @@ void run_lines(Assembler& a) {
         uint8_t c = *a.P;
         uint8_t cls = a.levels[a.SOURCELEV].end_now ? uint8_t(SC_EOL) : SYMBOLCHAR[c];
         a.stmt_has_label = false;
+        a.line_listed = false;
         a.in_statement = true;
         a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
         if (cls == SC_EOL) {
@@ -262,7 +260,7 @@ void run_lines(Assembler& a) {
             a.ASSEMFLAGS &= uint8_t(~1);
             ERROR_ROUT(a, Msg::DefinedTwice);
         }
-        if (a.ASSEMFLAGS & 4) list_line(a, a.P);
+        if ((a.ASSEMFLAGS & 4) && !a.line_listed) list_line(a, a.P);
         skip_line_end(a);
         line_end_checks(a);
     }

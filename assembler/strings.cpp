@@ -74,6 +74,8 @@ size_t find_string(Assembler& a, const uint8_t*& p) {
     return SIZE_MAX;
 }
 
+void store_string(Assembler& a, size_t e, const char* text, size_t n) { store_text(a, e, text, n); }
+
 const char* string_text(const Assembler& a, size_t e) {
     if (e == SIZE_MAX) return NULLSTRING;
     return reinterpret_cast<const char*>(&a.strings[text_offset(a, e)]);

@@ -35,14 +35,14 @@ unsigned hash_name(const char* name, size_t n) {
     return (h >> 2) & 1023;
 }
 
-void read_name(Assembler& a, const uint8_t*& p, NameKey& k) {
+void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
     // The first character is taken without the name-character test.
     uint8_t c = fold(*p++);
     uint32_t h = 2u * c;
     uint32_t strong = (2166136261u ^ c) * 16777619u;
     size_t n = 0;
     k.text[n++] = char(c);
-    while ((c = ENDADDSYM[*p]) != 0) {
+    while ((c = ENDADDSYM[*p]) != 0 && !(stop_at_dot && c == '.')) {
         ++p;
         if (n < size_t(MAX_NAME)) k.text[n] = char(c);
         ++n;
@@ -95,6 +95,12 @@ uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
 uint32_t find_global(Assembler& a, const NameKey& k) {
     return index_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
         return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
+    });
+}
+
+uint32_t find_macro(Assembler& a, const NameKey& k) {
+    return index_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
+        return s.len == k.len && (s.flags & SF_MACRO) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
     });
 }
 
