@@ -65,7 +65,8 @@ size_t list_length(const uint8_t* list, size_t len) {
 
 EvalResult evaluate(const uint8_t* list, size_t len, bool refs, bool div_zero_is_error, Resolver resolve,
                     void* ctx) {
-    // Priorities on the stack rise strictly from the bottom, so 257 entries always suffice.
+    // Binary operators on the stack rise strictly in priority from the bottom; only a chain of
+    // unary operators stacks further, and a list too long for the stack is refused.
     struct Entry {
         uint32_t value;
         uint8_t pri;
@@ -113,10 +114,11 @@ EvalResult evaluate(const uint8_t* list, size_t len, bool refs, bool div_zero_is
         p += 2;
         uint8_t pri = uint8_t(w) & mask, code = uint8_t(w >> 8);
         if (w == 0) pri = 0;
-        // A unary operator applies to what follows it, so one of equal priority before it
-        // waits: --5 is 5 and >>$123456 is the high byte of the high byte.
+        // A unary operator applies to what follows it: its left operand is only the dummy 0,
+        // so nothing before it is reduced, and every chain applies right to left: --5 is 5,
+        // >>$123456 the high byte of the high byte and >-$123456 the high byte of the negation.
         bool unary = code == OP_HIGH || code == OP_LOW || code == OP_NEG || code == OP_NOT;
-        while (pri < stack[top].pri || (pri == stack[top].pri && !unary)) {
+        while (!unary && pri <= stack[top].pri) {
             if (top == 0) {
                 if (w != 0) break;  // an operator of priority 0 (only in a damaged list)
                 res.value = stack[0].value;

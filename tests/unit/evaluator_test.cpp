@@ -120,4 +120,22 @@ TEST(Evaluator, ChainedUnaryOperatorsApplyRightToLeft) {
     EXPECT_EQ(value(List(0).op(OP_NOT, 0).op(OP_NEG, 1).done()), 0u);                  // ~-1
     EXPECT_EQ(value(List(0).op(OP_NEG, 0).op(OP_LOW, 0x1234).op(OP_ADD, 1).done()), uint32_t(-0x34 + 1));
     EXPECT_EQ(value(List(7).op(OP_NOT2, 1).op(OP_NOT2, 2).done()), ~2u);               // a~b~c
+    // The second operator binds less tightly than the first.
+    const uint32_t S = 0x123456;
+    EXPECT_EQ(value(List(0).op(OP_HIGH, 0).op(OP_NEG, S).done()), 0xCBu);              // >-S
+    EXPECT_EQ(value(List(0).op(OP_LOW, 0).op(OP_NEG, S).done()), 0xAAu);               // <-S
+    EXPECT_EQ(value(List(0).op(OP_HIGH, 0).op(OP_NOT, S).done()), 0xCBu);              // >~S
+    EXPECT_EQ(value(List(0).op(OP_LOW, 0).op(OP_NOT, S).done()), 0xA9u);               // <~S
+    EXPECT_EQ(value(List(0).op(OP_NEG, 0).op(OP_LOW, S).done()), uint32_t(-0x56));     // -<S
+    EXPECT_EQ(value(List(0).op(OP_HIGH, 0).op(OP_NEG, 0).op(OP_HIGH, S).done()), 0xFFu); // >->S
+    EXPECT_EQ(value(List(0).op(OP_HIGH, 0).op(OP_NEG, S).op(OP_ADD, 1).done()), 0xCCu);  // >-S+1
+    EXPECT_EQ(value(List(1).op(OP_ADD, 0).op(OP_LOW, 0).op(OP_NEG, S).done()), 0xABu);   // 1+<-S
+    EXPECT_EQ(value(List(2).op(OP_MUL, 0).op(OP_LOW, 0).op(OP_NOT, S).done()), 0x152u);  // 2*<~S
+}
+
+TEST(Evaluator, AnOverlongUnaryChainIsRefused) {
+    List l(0);
+    for (int i = 0; i < 300; ++i) l.op(OP_NEG, 0);
+    std::vector<uint8_t> b = l.op(OP_NEG, 1).done();
+    EXPECT_EQ(eval(b).status, Status::Malformed);
 }
