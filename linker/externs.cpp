@@ -175,8 +175,25 @@ After process_record(Linker& L, const FileCtx& fc, const kob::ExternRecord& rec,
         return After::StopAll;
     }
     ++L.numexterns;
-    // Without the value of every name there is nothing sound to store.
-    if (missing) return After::Next;
+    if (missing) {
+        // Without the value of every name there is nothing sound to store, but the errors of
+        // the kinds that refuse every value are still due.
+        switch (rec.type) {
+        case tok::FR_DOBRANCH:
+        case tok::FR_DOLBRANCH: eerror(L, fc, "External referencing branches unsupported"); break;
+        case tok::FR_DOBYTE:
+        case tok::FR_DODBYTE:
+        case tok::FR_DOWORD:
+        case tok::FR_DODWORD:
+        case tok::FR_DOLONG:
+        case tok::FR_DOJMWORD:
+        case tok::FR_DONIBBLE:
+        case tok::FR_DOLMS:
+        case kob::KIND_IGNORED: break;
+        default: eerror(L, fc, "Unrecognised record type");
+        }
+        return After::Next;
+    }
     uint32_t v = L.externs[0];
     uint8_t* p[3];
     unsigned width = field_width(rec.type);
@@ -301,10 +318,10 @@ void processexterns(Linker& L) {
         }
         c.normalise();
         const auto& buf = c.buf();
+        // Also the final 0 right after a source-file name list is no name character.
         if (c.pos < buf.size()) {
             uint8_t b = buf[c.pos];
-            bool final_zero = b == 0 && c.last() && c.pos + 1 == buf.size();
-            if ((b < 0x20 || b > 0x7F) && !final_zero) say(L, "Warning: Garbage at end of file %s.\n", ef.filename->c_str());
+            if (b < 0x20 || b > 0x7F) say(L, "Warning: Garbage at end of file %s.\n", ef.filename->c_str());
         }
         kob::ExternRecord rec;
         const uint8_t* base = nullptr;
