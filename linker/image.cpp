@@ -106,5 +106,11 @@ void splurge(Linker& L) {
             throw LinkAborted{255};
         }
     }
-    if (sending) L.sender->finish();
+    if (sending) {
+        std::string why;
+        if (!L.sender->finish(why)) {
+            say(L, "Error: %s.\n", why.c_str());
+            L.error = 1;
+        }
+    }
 }

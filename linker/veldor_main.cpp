@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "linker.h"
+#include "sender/download.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &sa, &old);
     Linker L;
     L.breakflag = &break_flag;
+    LinuxPorts ports;
+    HardwareSender sender(ports);
+    L.sender = &sender;
     int status = run_veldor(L, args);
     sigaction(SIGINT, &old, nullptr);
     return status;

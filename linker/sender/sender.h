@@ -18,8 +18,11 @@ struct SendTarget {
 class Sender {
 public:
     virtual ~Sender() = default;
-    // Prepares the target; false with a reason when it cannot be reached.
+    // Prepares the target; false with a reason when it cannot be reached.  After a false
+    // start nothing more is sent and `finish` is not called.
     virtual bool start(const SendTarget& t, std::string& why) = 0;
     virtual void sendblock(const uint8_t* data, uint16_t count) = 0;
-    virtual void finish() = 0;
+    // Sends the closing sequence and lets go of the hardware; false with a reason when the
+    // download went wrong on the way (a target that stopped answering, a port that failed).
+    virtual bool finish(std::string& why) = 0;
 };

@@ -160,7 +160,10 @@ struct RecordingSender : Sender {
         pieces.push_back(count);
         bytes.insert(bytes.end(), data, data + count);
     }
-    void finish() override { ++finished; }
+    bool finish(std::string&) override {
+        ++finished;
+        return true;
+    }
 };
 
 TEST(LinkerRun, DownloadReceivesTheFileBytesInTheSamePieces) {
