@@ -1,14 +1,19 @@
 #!/bin/sh
-# Assembles the bundled example and links it into a ROM image (used by `make demo`).
+# Builds the example cartridge: assembles every module, links them into a ROM image with its
+# MAP file, completes the header's checksum and writes the debugger symbol file beside the ROM.
+#   demo.sh [BINDIR [OUTDIR]]      (defaults: build/bin and build/demo)
 set -eu
 bin=$(cd "${1:-build/bin}" && pwd)
 src=$(cd "$(dirname "$0")" && pwd)
-out=build/demo
+out=${2:-build/demo}
 rm -rf "$out"
 mkdir -p "$out"
 cp "$src"/*.asm "$src"/*.inc "$out"/
 cd "$out"
-"$bin"/torvax -vsprite.kob -z sprite.asm
-"$bin"/torvax -vdemo.kob -z -xdemo.sym demo.asm
-"$bin"/veldor -Ocart.rom -Z -R demo sprite
-echo "ROM image: $out/cart.rom ($(wc -c < cart.rom) bytes); MAP file: $out/cart.MAP"
+for m in start gsu_run kernel tables header; do
+  "$bin"/torvax -v$m.kob -z $m.asm > $m.log || { cat $m.log; exit 1; }
+done
+"$bin"/veldor -Odemo.sfc -Z -R start gsu_run kernel tables header > link.log || { cat link.log; exit 1; }
+"$bin"/romsum demo.sfc
+"$bin"/mapsym demo.MAP demo.sym
+echo "ROM image: $out/demo.sfc ($(wc -c < demo.sfc) bytes); MAP file: $out/demo.MAP; symbols: $out/demo.sym"

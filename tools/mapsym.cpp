@@ -8,8 +8,10 @@
 // The symbol file holds a comment line naming the MAP file, then a "[labels]" section with one
 // line per label, "bank:address name" with two and four lower-case hexadecimal digits, sorted
 // by address and then by name; lines end in LF.  Labels of the same name and value are written
-// once.  The register-width records of the MAP file are not exported (the symbol file has no
-// place for them).  A damaged MAP file is refused as a whole: no output file is written, one
+// once.  Left out are the names the assembler predefines in every assembly (NARG, LONGA,
+// LONGI, _KELM, _TORVAX), which label no address of the program, and values with any of bits
+// 24 to 31 set (negative constants), which are no 24-bit address.  The register-width records
+// of the MAP file are not exported (the symbol file has no place for them).  A damaged MAP file is refused as a whole: no output file is written, one
 // line "mapsym: FILE: <what is wrong>" goes to standard error and the exit status is 1.
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +24,9 @@
 #include "mapfile.h"
 
 namespace {
+
+// Names in every assembly's MAP file that label nothing of the program.
+constexpr const char* PREDEFINED[] = {"NARG", "LONGA", "LONGI", "_KELM", "_TORVAX"};
 
 struct Label {
     uint32_t value;
@@ -82,8 +87,11 @@ bool read_labels(const std::vector<uint8_t>& d, std::vector<Label>& out, std::st
                 why = "symbol " + std::to_string(i + 1) + " has a name a debugger cannot read";
                 return false;
             }
-        out.push_back(std::move(l));
         pos += 5 + d[pos + 4];
+        if (l.value > 0xFFFFFF) continue;
+        bool predefined = false;
+        for (const char* p : PREDEFINED) predefined = predefined || l.name == p;
+        if (!predefined) out.push_back(std::move(l));
     }
     return true;
 }
@@ -124,13 +132,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
-        return (a.value & 0xFFFFFF) != (b.value & 0xFFFFFF) ? (a.value & 0xFFFFFF) < (b.value & 0xFFFFFF)
-                                                            : a.name < b.name;
+        return a.value != b.value ? a.value < b.value : a.name < b.name;
     });
     std::string text = "; labels of " + std::string(path) + "\n[labels]\n";
     const Label* prev = nullptr;
     for (const Label& l : labels) {
-        if (prev && (prev->value & 0xFFFFFF) == (l.value & 0xFFFFFF) && prev->name == l.name) continue;
+        if (prev && prev->value == l.value && prev->name == l.name) continue;
         char line[160];
         std::snprintf(line, sizeof line, "%02x:%04x %s\n", unsigned(l.value >> 16 & 0xFF),
                       unsigned(l.value & 0xFFFF), l.name.c_str());
