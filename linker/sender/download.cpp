@@ -202,6 +202,7 @@ void closeADS(Download& d) {
 }
 
 void sendblock(Download& d, const uint8_t* p, uint16_t count) {
+    if (!count) return;
     if (d.t.hubcard) {
         out(d, uint16_t(d.t.hubport + 1), d.card_data);
         for (uint16_t i = 0; i < count && !d.broken; ++i) out(d, d.t.hubport, p[i]);

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +18,31 @@ std::string hex(unsigned v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%X", v);
     return buf;
+}
+
+constexpr int CLAIM_SECONDS = 5;  // how long a claim waits for another driver to let go
+
+extern "C" void claim_alarm(int) {}  // only interrupts the claim
+
+// Claims a ppdev port.  The driver waits for as long as another driver (the printer driver)
+// holds the port; an alarm bounds that wait so that the link never hangs.
+int claim_bounded(int fd, bool& timed_out) {
+    struct sigaction sa = {}, old = {};
+    sa.sa_handler = claim_alarm;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGALRM, &sa, &old);
+    itimerval t = {}, none = {}, old_timer = {};
+    t.it_value.tv_sec = CLAIM_SECONDS;
+    setitimer(ITIMER_REAL, &t, &old_timer);
+    int r = ioctl(fd, PPCLAIM);
+    int err = errno;
+    itimerval left = {};
+    setitimer(ITIMER_REAL, &none, &left);
+    sigaction(SIGALRM, &old, nullptr);
+    setitimer(ITIMER_REAL, &old_timer, nullptr);
+    timed_out = r != 0 && err == EINTR && left.it_value.tv_sec == 0 && left.it_value.tv_usec == 0;
+    errno = err;
+    return r;
 }
 
 // The printer port through ppdev: data with PPWDATA, status with PPRSTATUS, control with
@@ -172,10 +199,15 @@ std::unique_ptr<Port> LinuxPorts::open_printer(uint16_t base, std::string& why) 
         why = "Cannot open " + path + what + std::strerror(err) + port_open_advice(false, err, path);
         return nullptr;
     }
-    if (ioctl(fd, PPCLAIM) != 0) {
+    bool timed_out = false;
+    if (claim_bounded(fd, timed_out) != 0) {
         int err = errno;
         close(fd);
-        why = "Cannot claim " + path + what + std::strerror(err) + port_open_advice(false, err, path);
+        if (timed_out)
+            why = "Cannot claim " + path + what + "another driver kept it for " + std::to_string(CLAIM_SECONDS) +
+                  " seconds. Stop what is printing through it, or unload the printer driver (modprobe -r lp)";
+        else
+            why = "Cannot claim " + path + what + std::strerror(err) + port_open_advice(false, err, path);
         return nullptr;
     }
     return std::make_unique<PpdevPort>(base, path, fd);
