@@ -257,7 +257,7 @@ bool HardwareSender::start(const SendTarget& t, std::string& why) {
         why = d_.broken ? trouble(d_, "nothing was sent")
                         : "The ROM emulator on " + where(d_) + " does not answer: command 0x00 was not acknowledged within " +
                               std::to_string(PBTIMEOUT) +
-                              " status reads, so nothing was sent. Check that it is switched on and connected";
+                              " status reads, so nothing more was sent. Check that it is switched on and connected";
         port_.reset();
         return false;
     }

@@ -484,7 +484,7 @@ TEST(Download, UnansweredProbeStopsBeforeTheImage) {
     write_file(b.dir / "a.KOB", image_object());
     EXPECT_EQ(b.link({"-D", "-P", "-O", "rom.bin", "a"}), 1);
     EXPECT_NE(b.out.find("Sending & Writing Image.\nError: The ROM emulator on the printer port at 0x278 (recording) "
-                         "does not answer: command 0x00 was not acknowledged within 65535 status reads, so nothing was "
+                         "does not answer: command 0x00 was not acknowledged within 65535 status reads, so nothing more was "
                          "sent. Check that it is switched on and connected.\nAn Error occurred during processing.\n"),
               std::string::npos)
         << b.out;
