@@ -233,12 +233,6 @@ void M_LOADIMM(Assembler& a, KestoStatement& s, uint8_t idx) {
     finish(a, s);
 }
 
-// The address of LM, SM, LMS and SMS in square brackets (the '[' already read).
-uint32_t memory_address(Assembler& a, KestoStatement& s, bool& unknown) {
-    uint32_t v = read_value(a, s, unknown);
-    return v;
-}
-
 // The bytes of a memory instruction for register r and address v (0 when not known).
 void put_memory(Assembler& a, KestoStatement& s, uint8_t idx, uint8_t r, uint32_t v, bool unknown) {
     const Single& e = MEMTAB[idx];
@@ -270,7 +264,7 @@ void M_LOAD(Assembler& a, KestoStatement& s, uint8_t idx) {
     expect(a, s, ',', Msg::BadSeparator);
     expect(a, s, '[', Msg::OpenBracketExpected);
     bool unknown;
-    uint32_t v = memory_address(a, s, unknown);
+    uint32_t v = read_value(a, s, unknown);
     expect(a, s, ']', Msg::CloseBracketExpected);
     put_memory(a, s, idx, r, v, unknown);
     finish(a, s);
@@ -281,7 +275,7 @@ void M_STORE(Assembler& a, KestoStatement& s, uint8_t idx) {
     skip_blanks(s.p);
     expect(a, s, '[', Msg::OpenBracketExpected);
     bool unknown;
-    uint32_t v = memory_address(a, s, unknown);
+    uint32_t v = read_value(a, s, unknown);
     expect(a, s, ']', Msg::CloseBracketExpected);
     expect(a, s, ',', Msg::BadSeparator);
     uint8_t r = read_register(a, s, 15);
@@ -305,16 +299,12 @@ void M_LINK(Assembler& a, KestoStatement& s, uint8_t) {
 // The branches: an 8-bit displacement from the end of the instruction, within its 64 KB.
 void M_BRANCH(Assembler& a, KestoStatement& s, uint8_t idx) {
     skip_blanks(s.p);
-    if (operand_line_end(*s.p) || is_separator(*s.p)) ERROR_ROUT(a, Msg::MissingExpression);
-    uint32_t v = CONVEXPRESS(a, s.p);
-    if (a.EXPRESSFLAGS & 0x40) ERROR_ROUT(a, Msg::IllegalExtern);
+    bool unknown;
+    uint32_t v = read_value(a, s, unknown);
+    // The linker does not patch displacements.
+    if (unknown && s.external) ERROR_ROUT(a, Msg::IllegalExtern);
     uint8_t d = 0;
-    if (a.EXPRESSFLAGS & 0x80) {
-        s.held = true;
-        s.external = false;
-        s.tokens = a.frp;
-        s.tok_len = uint32_t(a.tok_len);
-        a.frp += a.tok_len;
+    if (unknown) {
         mark(s, FR_DOBRANCH, 0);
     } else {
         uint32_t pc = a.PCADDR;
