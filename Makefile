@@ -24,6 +24,10 @@ test: build build-san/CMakeCache.txt
 	cd build-san && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L e2e
 
+# Times torvax and veldor against 64tass and ca65/ld65 (installed when missing).
+bench: build
+	sh bench/run.sh build/bin
+
 demo: build
 	@./examples/demo.sh build/bin
 

@@ -1,0 +1,127 @@
+#!/bin/sh
+# `make bench`: times torvax against 64tass and ca65 on the benchmark program at several sizes,
+# veldor against ld65 on the program split into 64 objects, and torvax alone on a long macro
+# expansion, a long repeat block and a long skipped conditional; checks the ROM bytes agree.
+#   bench/run.sh BIN
+# Settings from the environment: BENCH_SIZES (default "100000 1000000 5000000"), BENCH_ROUNDS
+# (5), BENCH_DIR (a temporary directory, removed afterwards), BENCH_CA65_MAX (100000: ca65's
+# time grows with the square of the program's length, about two minutes for a single run at
+# 1 000 000 lines, so it runs only up to this size; the linker test gives it small files).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "${1:-build/bin}" && pwd)
+sizes=${BENCH_SIZES:-"100000 1000000 5000000"}
+rounds=${BENCH_ROUNDS:-5}
+ca65_max=${BENCH_CA65_MAX:-100000}
+measure="$bin/bench_measure -n $rounds -w"
+
+missing=""
+command -v 64tass >/dev/null 2>&1 || missing="$missing 64tass"
+command -v ca65 >/dev/null 2>&1 || missing="$missing cc65"
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "Installing$missing ..."
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null ||
+      { DEBIAN_FRONTEND=noninteractive apt-get update >/dev/null &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >/dev/null; }
+  else
+    echo "bench: install the Debian packages$missing first"; exit 1
+  fi
+fi
+
+if [ -n "${BENCH_DIR:-}" ]; then
+  w=$BENCH_DIR
+  mkdir -p "$w"
+else
+  w=$(mktemp -d)
+  trap 'rm -rf "$w"' EXIT
+fi
+
+# The program with macros, REPT and IRP when torvax assembles it, else written out in full.
+flags=""
+if ! "$here/compare.sh" "$bin" 3000 > "$w/probe.log" 2>&1; then
+  flags="-M"
+  echo "Note: torvax does not assemble the macro form yet; every program below is the macro-free form."
+fi
+
+echo "Benchmark: $(nproc) cores, $(uname -m), torvax $(cd "$here/.." && git rev-parse --short HEAD 2>/dev/null || echo '?')"
+echo "64tass: $(64tass --version 2>&1 | head -1)    ca65: $(ca65 --version 2>&1 | head -1)"
+echo "Median of $rounds alternating rounds after one warm-up; time/first = this program's time over torvax's."
+for n in $sizes; do
+  "$here/gen_program.sh" $flags torvax "$n" "$w/t.asm"
+  "$here/gen_program.sh" $flags 64tass "$n" "$w/s.asm"
+  echo
+  echo "N = $n lines ($(wc -c < "$w/t.asm") bytes of torvax source, CR LF)"
+  if [ "$n" -le "$ca65_max" ]; then
+    "$here/gen_program.sh" $flags ca65 "$n" "$w/c.s"
+    $measure -l "$n" -- \
+      torvax "$bin/torvax -e__notitle -v$w/t.kob $w/t.asm" \
+      64tass "64tass -q --flat -o $w/s.rom $w/s.asm" \
+      ca65 "ca65 -o $w/c.o $w/c.s" \
+      "wc -l" "wc -l $w/t.asm"
+    ld65 -C "$w/c.s.cfg" -o "$w/c.rom" "$w/c.o"
+    peers="64tass and ca65"
+  else
+    echo "  (ca65 not run above $ca65_max lines: its time grows with the square of the length)"
+    $measure -l "$n" -- \
+      torvax "$bin/torvax -e__notitle -v$w/t.kob $w/t.asm" \
+      64tass "64tass -q --flat -o $w/s.rom $w/s.asm" \
+      "wc -l" "wc -l $w/t.asm"
+    cp "$w/s.rom" "$w/c.rom"
+    peers="64tass"
+  fi
+  "$bin/veldor" "-O$w/t.rom" "$w/t.kob" > /dev/null
+  if cmp -s "$w/t.rom" "$w/s.rom" && cmp -s "$w/t.rom" "$w/c.rom"; then
+    echo "  ROM bytes: torvax and $peers agree ($(wc -c < "$w/t.rom") bytes)"
+  else
+    echo "  ROM bytes: DIFFERENT"
+    status=1
+  fi
+  rm -f "$w"/t.* "$w"/s.* "$w"/c.*
+done
+
+# The linker: the 1 000 000-line program in 64 objects.
+n=1000000
+rm -rf "$w/kt" "$w/kc"
+"$here/gen_program.sh" $flags -k 64 torvax $n "$w/kt"
+"$here/gen_program.sh" $flags -k 64 ca65 $n "$w/kc"
+k=0 kobs="" cobs=""
+while [ $k -lt 64 ]; do
+  "$bin/torvax" -e__notitle "-v$w/kt/o$k.kob" "$w/kt/o$k.asm" > /dev/null
+  ca65 -o "$w/kc/o$k.o" "$w/kc/o$k.s"
+  kobs="$kobs $w/kt/o$k.kob" cobs="$cobs $w/kc/o$k.o"
+  k=$((k + 1))
+done
+echo
+echo "Link: the $n-line program in 64 objects with PUBLIC/EXTERN names between them"
+$measure -- veldor "$bin/veldor -O$w/k.rom$kobs" ld65 "ld65 -C $w/kc/link.cfg -o $w/kc.rom$cobs"
+if cmp -s "$w/k.rom" "$w/kc.rom"; then
+  echo "  ROM bytes: veldor and ld65 agree ($(wc -c < "$w/k.rom") bytes)"
+else
+  echo "  ROM bytes: DIFFERENT"
+  status=1
+fi
+rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
+
+# Linear cost: one long construct at two sizes; ns/line should stay the same.
+crlf() { awk '{ printf "%s\r\n", $0 }'; }
+echo
+echo "Linear cost of torvax: one construct of K lines (macro expansions, repetitions, skipped lines)"
+for k in 100000 1000000; do
+  if [ -z "$flags" ]; then
+    awk -v k=$k 'BEGIN { print "ADDB\tMACRO"; print "\tLDA\t\\1"; print "\tCLC"; print "\tADC\t#\\2";
+      print "\tSTA\t\\1"; print "\tENDM"; print "\tORG\t$808000,0";
+      for (i = 0; i < k; i++) print "\tADDB\t$10," i % 256 }' | crlf > "$w/mac.asm"
+    awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tREPT\t" k; print "\tNOP"; print "\tENDR" }' | crlf > "$w/rept.asm"
+  fi
+  awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tIF\t0";
+    for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' | crlf > "$w/skip.asm"
+  echo "K = $k"
+  if [ -z "$flags" ]; then
+    $measure -l $k -- "macro calls" "$bin/torvax -e__notitle $w/mac.asm" "REPT" "$bin/torvax -e__notitle $w/rept.asm" \
+      "skipped IF" "$bin/torvax -e__notitle $w/skip.asm"
+  else
+    $measure -l $k -- "skipped IF" "$bin/torvax -e__notitle $w/skip.asm"
+  fi
+done
+exit ${status:-0}
