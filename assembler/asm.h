@@ -54,7 +54,7 @@ constexpr size_t MACROBUF_SIZE = 16384;    // the stack of macro expansions in p
 constexpr int MAX_CALL_PARAMS = 128;       // parameters of one macro call
 constexpr int MAX_PARAM_NAMES = 36;        // names of a MACRO line's list
 constexpr size_t PARAM_NAMES_SIZE = 2048;  // bytes of those names
-constexpr size_t MACRO_STORE_MAX = size_t(64) << 20;  // bytes of all stored macro bodies
+constexpr size_t MACRO_STORE_MAX = size_t(16) << 20;  // bytes of all stored macro bodies
 constexpr int MAX_REPTS = 6;               // repeat blocks open at once
 
 struct Level {

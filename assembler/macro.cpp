@@ -51,12 +51,13 @@ void read_param_names(Assembler& a, const uint8_t* p) {
     }
 }
 
-// The declared name that the text after a '{' starts with, followed by '}' or a separator:
-// its position (0 for the first name), or -1.  `len` gets the name's length.
-int find_param_name(const Assembler& a, const uint8_t* t, size_t& len) {
+// The declared name that the text after a '{' (up to e) starts with, followed by '}' or a
+// separator: its position (0 for the first name), or -1.  `len` gets the name's length.
+int find_param_name(const Assembler& a, const uint8_t* t, const uint8_t* e, size_t& len) {
     size_t start = 0;
     for (int j = 0; j < a.param_names; start = a.param_name_end[j], ++j) {
         size_t n = a.param_name_end[j] - start;
+        if (n > size_t(e - t)) continue;
         size_t i = 0;
         while (i < n && t[i] == uint8_t(a.MACROPPTRS[start + i])) ++i;
         if (i < n) continue;
@@ -82,7 +83,7 @@ bool store_rewritten(Assembler& a, const uint8_t* s, const uint8_t* e, const uin
             continue;
         }
         size_t len = 0;
-        int j = find_param_name(a, b + 1, len);
+        int j = find_param_name(a, b + 1, e, len);
         if (j < 0 || j >= 35) {  // the 36th name has no escape character
             report_error(a, j < 0 ? Msg::CantFindParam : Msg::TooManyParams, line);
             return false;
