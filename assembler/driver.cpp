@@ -250,7 +250,11 @@ std::string date_text(int year, int month, int day) {
 
 int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& v) {
     auto a = std::make_unique<Assembler>(host, v);
-    return run_assembly(*a, args);
+    int status = run_assembly(*a, args);
+    // Console output that was lost (a full disk under a redirection or the -p copy) fails
+    // the run.
+    host.flush();
+    return host.output_failed() && status == 0 ? 1 : status;
 }
 
 int run_assembly(Assembler& as, const std::vector<std::string>& args) {

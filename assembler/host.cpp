@@ -108,12 +108,14 @@ void Host::console(const char* text) { console(text, std::strlen(text)); }
 
 void Host::flush() {
     if (!out_len_) return;
-    if (copy_handle_ >= 0) write_bytes(copy_handle_, out_, out_len_);
+    if (copy_handle_ >= 0 && !write_bytes(copy_handle_, out_, out_len_)) output_failed_ = true;
     write_console(out_, out_len_);
     out_len_ = 0;
 }
 
-void Host::write_console(const void* data, size_t n) { write_bytes(1, data, n); }
+void Host::write_console(const void* data, size_t n) {
+    if (!write_bytes(1, data, n)) output_failed_ = true;
+}
 
 uint32_t Host::avail_mem_kb() {
     // The standard build shows the memory available to a new allocation; the extended

@@ -30,6 +30,8 @@ public:
     void flush();
     // Where console output finally goes: the standard output stream.
     virtual void write_console(const void* data, size_t n);
+    // Some console output could not be written, to the standard output or to its copy file.
+    bool output_failed() const { return output_failed_; }
 
     virtual uint32_t avail_mem_kb();
     virtual void get_date(int& year, int& month, int& day);
@@ -40,6 +42,7 @@ public:
 private:
     HostVariant variant_;
     int copy_handle_ = -1;
+    bool output_failed_ = false;
     char out_[65536];
     size_t out_len_ = 0;
 };

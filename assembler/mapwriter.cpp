@@ -78,6 +78,14 @@ void GEN_MAP_SYMBOLS(Assembler& a) {
     a.MAPFILEHANDLE = -1;
     std::string name = map_file_name(a.opt.link ? a.opt.link_name : a.opt.output_name);
     a.host.delete_file(name.c_str());
-    a.host.rename_file(TEMPMAPFNAME, name.c_str());
+    if (!a.host.rename_file(TEMPMAPFNAME, name.c_str())) {
+        // The MAP file asked for cannot be made under its name: the run fails.
+        a.host.delete_file(TEMPMAPFNAME);
+        a.host.console("\r\nError: ");
+        a.host.console(message(Msg::CantOpenMap).text);
+        a.host.console("\r\n");
+        a.ERRORS++;
+        return;
+    }
     a.host.console(" Done.\r\n");
 }

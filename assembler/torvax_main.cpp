@@ -1,4 +1,5 @@
 // Program entry of both assembler builds; they differ only in their host variant and texts.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     Host host(v.host);
     int status = run_torvax(args, host, v);
     host.flush();
+    if (host.output_failed()) std::fputs("torvax: the console output could not be written\n", stderr);
     return status;
 }

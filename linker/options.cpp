@@ -365,6 +365,10 @@ int run_veldor(Linker& L, const std::vector<std::string>& args) {
     }
     if (L.outputfile) std::fclose(L.outputfile);
     L.outputfile = nullptr;
-    std::fflush(L.out);
+    // Console output that could not be written fails the run.
+    if ((std::fflush(L.out) != 0 || std::ferror(L.out)) && status == 0) {
+        std::fputs("veldor: the console output could not be written\n", stderr);
+        status = 1;
+    }
     return status;
 }
