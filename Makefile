@@ -37,6 +37,7 @@ install: build
 	@for p in veldor kobdump mapsym romsum; do [ ! -f build/bin/$$p ] || install -m 755 build/bin/$$p $(DESTDIR)$(PREFIX)/bin/; done
 	install -d $(DESTDIR)$(PREFIX)/share/man/man1 $(DESTDIR)$(PREFIX)/share/doc/torvax
 	install -m 644 doc/*.1 $(DESTDIR)$(PREFIX)/share/man/man1/
+	install -m 644 doc/kelm.doc $(DESTDIR)$(PREFIX)/share/doc/torvax/
 
 clean:
 	rm -rf build build-san
