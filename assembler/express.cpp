@@ -1,5 +1,7 @@
 // The expression reader: source text to a token list, evaluated at once when every name in it
 // is defined.
+#include <array>
+
 #include "asm.h"
 #include "tokens.h"
 
@@ -31,21 +33,35 @@ uint8_t optab(uint8_t c) {
     }
 }
 
-int digit_value(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+// HEXVAL: the value of a hexadecimal digit, 0xFF for any other character.
+constexpr std::array<uint8_t, 256> make_hexval() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) t[c] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = t[c + 32] = uint8_t(c - 'A' + 10);
+    return t;
 }
+constexpr std::array<uint8_t, 256> HEXVAL = make_hexval();
+
+int digit_value(uint8_t c) { return HEXVAL[c] == 0xFF ? -1 : HEXVAL[c]; }
 
 // Reads hexadecimal digits: leading zeros skipped, at most 10 more, value modulo 2^32.
 uint32_t read_hex(Assembler& a, const uint8_t*& p, const uint8_t* end) {
-    while ((!end || p < end) && *p == '0') ++p;
+    if (!end) {
+        // Up to the first character that is no digit (the form after "$").
+        while (*p == '0') ++p;
+        uint32_t v = 0;
+        const uint8_t* s = p;
+        for (uint8_t d; (d = HEXVAL[*p]) != 0xFF; ++p) v = v * 16 + d;
+        if (p - s > 10) ERROR_ROUT(a, Msg::TooManyDigits);
+        return v;
+    }
+    while (p < end && *p == '0') ++p;
     uint32_t v = 0;
     int n = 0;
-    while ((!end || p < end) && digit_value(*p) >= 0) {
+    while (p < end && HEXVAL[*p] != 0xFF) {
         if (++n > 10) ERROR_ROUT(a, Msg::TooManyDigits);
-        v = v * 16 + uint32_t(digit_value(*p++));
+        v = v * 16 + HEXVAL[*p++];
     }
     return v;
 }
@@ -146,7 +162,45 @@ void ensure_token_room(Assembler& a) {
 
 }  // namespace
 
+namespace {
+
+// The common expression of one number or one defined name needs no token list: its value, or
+// false when the expression is anything else (then nothing has changed).
+bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
+    const uint8_t* q = p;
+    uint8_t c = *q;
+    uint8_t flags = 0;
+    if (c == '$') {
+        ++q;
+        value = read_hex(a, q, nullptr);
+        if (*q == 'H' || *q == 'h') ++q;
+    } else if (c >= '0' && c <= '9') {
+        value = read_number(a, q);
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.') {
+        NameKey k;
+        read_name(a, q, k);
+        if (!is_endexp(*q)) return false;
+        uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
+        if (!r) return false;
+        const Symbol& s = a.syms[r];
+        if (s.flags & (SF_UNDEF | SF_EXTERN)) return false;
+        value = s.value;
+        flags = uint8_t(s.flags & 0x3F);
+    } else {
+        return false;
+    }
+    if (!is_endexp(*q)) return false;
+    a.EXPRESSFLAGS = flags;
+    a.tok_len = 0;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
 uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
+    uint32_t lone = 0;
+    if (lone_operand(a, p, lone)) return lone;
     ensure_token_room(a);
     uint8_t* const start = a.frp;
     uint8_t* const limit = start + TOKEN_MAX - 8;

@@ -48,8 +48,18 @@ ObjPos obj_reserve(Assembler& a, uint32_t n) {
 
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     ObjectImage& im = a.image;
-    obj_reserve(a, n);
-    std::memcpy(im.buffers.back().get() + im.wpos, bytes, n);
+    if (im.wpos + n > OBJ_BUF) start_new_buffer(a);
+    uint8_t* d = im.buffers.back().get() + im.wpos;
+    // Instructions are one to four bytes: stored directly, without a call.
+    switch (n) {
+    case 4: d[3] = bytes[3]; [[fallthrough]];
+    case 3: d[2] = bytes[2]; [[fallthrough]];
+    case 2: d[1] = bytes[1]; [[fallthrough]];
+    case 1: d[0] = bytes[0]; [[fallthrough]];
+    case 0: break;
+    default:
+        for (uint32_t i = 0; i < n; ++i) d[i] = bytes[i];
+    }
     im.wpos += n;
     im.total += n;
 }

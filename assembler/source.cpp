@@ -29,9 +29,17 @@ namespace {
 
 // Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.
 size_t widen_line_ends(uint8_t* t, size_t n) {
-    size_t lone = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) ++lone;
+    if (!n) return n;
+    // A branch-free count, which the compiler turns into vector code: CR LF text costs one
+    // quick scan.
+    size_t lone = t[0] == '\n';
+    for (size_t b = 1; b < n;) {
+        size_t e = b + 255 < n ? b + 255 : n;
+        uint8_t c = 0;  // byte-wide counts keep the vectors wide
+        for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
+        lone += c;
+        b = e;
+    }
     if (!lone) return n;
     size_t out = n + lone;
     size_t w = out;
