@@ -3,6 +3,8 @@
 //
 //   emu_test smoke --bin DIR --src DIR     the 65816-only cartridge tests/emulator/smoke.asm
 //   emu_test demo --bin DIR --src DIR      the example cartridge, built by examples/demo.sh
+//   emu_test files --bin DIR --src DIR     the example's files alone, without an emulator: its
+//                                          symbol file against the linker's publics
 //
 // --bin names the directory of torvax, veldor, romsum and mapsym; --src the directory of the
 // sources; --core a core to use instead of the installed one; --work the directory to build in
@@ -219,8 +221,36 @@ int demo(Run& r) {
     return r.failures ? 1 : 0;
 }
 
+// The example's symbol file, written by mapsym from the merged MAP file, holds every public
+// symbol that the linker itself reports (-S) with the same address, and the header's
+// checksum is right.  Needs no emulator.
+int files(Run& r) {
+    if (!sh(r, "sh " + quote(r.src + "/demo.sh") + " " + quote(r.bin) + " " + quote(r.work + "/demo"))) return 1;
+    std::string dir = r.work + "/demo";
+    if (!sh(r, "cd demo && " + quote(r.bin + "/veldor") + " -S start gsu_run kernel tables header > publics.txt && " +
+                   quote(r.bin + "/romsum") + " -c demo.sfc"))
+        return 1;
+    std::map<std::string, uint32_t> labels = read_sym(r, dir + "/demo.sym");
+    std::ifstream in(dir + "/publics.txt");
+    std::string line;
+    int publics = 0;
+    while (std::getline(in, line)) {
+        char name[128];
+        unsigned long value;
+        if (std::sscanf(line.c_str(), "FILE: %*s -- SYMBOL: %127s -- VALUE: %lx", name, &value) != 2) continue;
+        ++publics;
+        auto it = labels.find(name);
+        if (it == labels.end())
+            fail(r, std::string("demo.sym lacks the public ") + name);
+        else if (it->second != value)
+            fail(r, std::string("demo.sym gives ") + name + " another address than the linker");
+    }
+    if (publics < 7) fail(r, "the linker reported " + std::to_string(publics) + " publics, not the example's 7");
+    return r.failures ? 1 : 0;
+}
+
 int usage() {
-    std::fputs("usage: emu_test smoke|demo --bin DIR --src DIR [--core FILE] [--work DIR]\n", stderr);
+    std::fputs("usage: emu_test smoke|demo|files --bin DIR --src DIR [--core FILE] [--work DIR]\n", stderr);
     return 2;
 }
 
@@ -238,14 +268,14 @@ int main(int argc, char** argv) {
         else if (opt == "--work") r.work = argv[i + 1];
         else return usage();
     }
-    if ((test != "smoke" && test != "demo") || r.bin.empty() || r.src.empty() || argc % 2 != 0) return usage();
+    if ((test != "smoke" && test != "demo" && test != "files") || r.bin.empty() || r.src.empty() || argc % 2 != 0) return usage();
     // The build runs in the work directory: make the directories absolute.
     for (std::string* d : {&r.bin, &r.src}) {
         char full[4096];
         if (realpath(d->c_str(), full)) *d = full;
     }
-    if (r.core.empty()) r.core = retro::find_core();
-    if (r.core.empty()) {
+    if (r.core.empty() && test != "files") r.core = retro::find_core();
+    if (r.core.empty() && test != "files") {
         const char* ci = std::getenv("CI");
         std::printf("emulator test %s %s: no libretro core that emulates the console with its "
                     "graphics coprocessor is installed (Debian: apt-get install "
@@ -263,7 +293,8 @@ int main(int argc, char** argv) {
         std::printf("cannot create %s\n", r.work.c_str());
         return 1;
     }
-    int status = test == "smoke" ? smoke(r) : demo(r);
-    std::printf("emulator test %s with %s: %s\n", test.c_str(), r.core.c_str(), status ? "FAILED" : "passed");
+    int status = test == "smoke" ? smoke(r) : test == "demo" ? demo(r) : files(r);
+    std::printf("%s test %s%s%s: %s\n", test == "files" ? "example" : "emulator", test.c_str(),
+                r.core.empty() ? "" : " with ", r.core.c_str(), status ? "FAILED" : "passed");
     return status;
 }
