@@ -1,7 +1,14 @@
 // Whole links run in-process: block pieces, large extern sections, the streamed image, the
-// download hand-off and the break flag.
+// download hand-off and the break flag; and one link of the program itself, interrupted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <chrono>
 #include <cstdlib>
@@ -331,3 +338,35 @@ TEST(LinkerRun, DamagedBytesNeverBreakTheLinker) {
 }
 
 }  // namespace
+
+#ifdef VELDOR_PROGRAM
+// A real Ctrl-C: the program waits for the words of a list file that is a FIFO, receives SIGINT
+// there, stops and exits with 130.  The FIFO's writer side is opened only once the program has
+// opened it for reading, which it does after installing its handler.
+TEST(LinkerRun, SigintDuringALinkExits130) {
+    TempDir d;
+    std::string fifo = d / "objs.lst", out = d / "out.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::FILE* o = std::freopen(out.c_str(), "w", stdout);
+        if (o) execl(VELDOR_PROGRAM, "veldor", ("@" + fifo).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int fd = -1, status = 0;
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+        ASSERT_EQ(errno, ENXIO);  // no reader yet
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended before it read its list";
+        usleep(1000);
+    }
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    close(fd);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::vector<uint8_t> text = read_file(out);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "Veldor KVX v1.08x\n\nConstructing Rom Image.\nCtrl-C or Break pressed during processing.\n");
+}
+#endif
