@@ -34,7 +34,7 @@ void add(Words& w, const std::string& word, const std::string& where) {
     if (!w.insert(upper(word)).second) fail(where + ": " + word + " is listed twice");
 }
 
-// The words of the "syn keyword GROUP ..." lines, and "ERROR+" from its match line.
+// The words of the "syn keyword GROUP [contained] ..." lines, and "ERROR+" from its match line.
 Words vim_group(const std::string& text, const std::string& group) {
     Words w;
     std::istringstream in(text);
@@ -44,9 +44,10 @@ Words vim_group(const std::string& text, const std::string& group) {
         std::string syn, kind, g, word;
         l >> syn >> kind >> g;
         if (syn != "syn" || g != group) continue;
-        if (kind == "keyword")
-            while (l >> word) add(w, word, "vim " + group);
-        else if (kind == "match" && line.find("\\<ERROR+\"") != std::string::npos)
+        if (kind == "keyword") {
+            while (l >> word)
+                if (word != "contained") add(w, word, "vim " + group);  // an option, not a word
+        } else if (kind == "match" && line.find("\\<ERROR+\"") != std::string::npos)
             add(w, "ERROR+", "vim " + group);
     }
     return w;

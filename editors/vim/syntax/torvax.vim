@@ -13,29 +13,33 @@ syn case ignore
 setlocal iskeyword=@,48-57,_
 
 " 65816 mnemonics.
-syn keyword torvaxMnemonic ADC AND ASL BCC BCS BEQ BIT BMI BNE BPL BRA BRK BRL BVC BVS CLC CLD
-syn keyword torvaxMnemonic CLI CLV CMP COP CPX CPY DEC DEX DEY EOR INA INC INX INY JML JMP JSL
-syn keyword torvaxMnemonic JSR LDA LDX LDY LSR MVN MVP NOP ORA PEA PEI PER PHA PHB PHD PHK PHP
-syn keyword torvaxMnemonic PHX PHY PLA PLB PLD PLP PLX PLY REP ROL ROR RTI RTL RTS SBC SEC SED
-syn keyword torvaxMnemonic SEI SEP STA STP STX STY STZ TAX TAY TCD TCS TDC TRB TSB TSC TSX TXA
-syn keyword torvaxMnemonic TXS TXY TYA TYX WAI XBA XCE SWA
+syn keyword torvaxMnemonic contained ADC AND ASL BCC BCS BEQ BIT BMI BNE BPL BRA BRK BRL BVC BVS CLC CLD
+syn keyword torvaxMnemonic contained CLI CLV CMP COP CPX CPY DEC DEX DEY EOR INA INC INX INY JML JMP JSL
+syn keyword torvaxMnemonic contained JSR LDA LDX LDY LSR MVN MVP NOP ORA PEA PEI PER PHA PHB PHD PHK PHP
+syn keyword torvaxMnemonic contained PHX PHY PLA PLB PLD PLP PLX PLY REP ROL ROR RTI RTL RTS SBC SEC SED
+syn keyword torvaxMnemonic contained SEI SEP STA STP STX STY STZ TAX TAY TCD TCS TDC TRB TSB TSC TSX TXA
+syn keyword torvaxMnemonic contained TXS TXY TYA TYX WAI XBA XCE SWA
 
 " Coprocessor mnemonics (KESTO mode), the move pseudo-instructions among them.
-syn keyword torvaxKestoMnemonic ADD ADC AND ASR BRA BGE BLT BNE BEQ BPL BMI BCC BCS BVC BVS BIC
-syn keyword torvaxKestoMnemonic CACHE CMODE CMP COLOUR DEC DIV2 FMULT FROM GETC GETB GETBH GETBL
-syn keyword torvaxKestoMnemonic GETBS HIB IBT IWT INC JMP LSR LOOP LOB LMULT LDW LDB LEA LM LMS
-syn keyword torvaxKestoMnemonic LINK LJMP MERGE MULT MOVE MOVES MOVEW MOVEB NOP NOT OR PLOT ROL
-syn keyword torvaxKestoMnemonic RPIX ROR RAMB ROMB STOP SWAP SBK SEX SUB SBC STW STB SM SMS TO
-syn keyword torvaxKestoMnemonic UMULT WITH XOR
+syn keyword torvaxKestoMnemonic contained ADD ADC AND ASR BRA BGE BLT BNE BEQ BPL BMI BCC BCS BVC BVS BIC
+syn keyword torvaxKestoMnemonic contained CACHE CMODE CMP COLOUR DEC DIV2 FMULT FROM GETC GETB GETBH GETBL
+syn keyword torvaxKestoMnemonic contained GETBS HIB IBT IWT INC JMP LSR LOOP LOB LMULT LDW LDB LEA LM LMS
+syn keyword torvaxKestoMnemonic contained LINK LJMP MERGE MULT MOVE MOVES MOVEW MOVEB NOP NOT OR PLOT ROL
+syn keyword torvaxKestoMnemonic contained RPIX ROR RAMB ROMB STOP SWAP SBK SEX SUB SBC STW STB SM SMS TO
+syn keyword torvaxKestoMnemonic contained UMULT WITH XOR
 
 " Directives, in both modes.
-syn keyword torvaxDirective LONGA LONGI SHORTA SHORTI SETDBR EQU EQUR PUBLIC EXTERN LOCAL DB DW
-syn keyword torvaxDirective DS IF IFEQ IFNE IFGT IFGE IFLT IFLE IFD IFND IFC IFNC IFS IFNS ELSEIF
-syn keyword torvaxDirective ENDC MACRO ENDM MEXIT CHECKMAC REPT ENDR IRP IRS STRING STRCPY SUBSTR
-syn keyword torvaxDirective UPPER LOWER DEFS INCLUDE INCDIR END KESTO FAIL SUPPRESS RELEASE LIST
-syn keyword torvaxDirective PRINTF TYPE DEFERROR DEFEND INCBIN INCCOL FOPEN FCLOSE CLOSE WRITE RUN
-syn keyword torvaxDirective TIME DATE ORG OUTPUT
-syn match torvaxDirective "\<ERROR+"
+syn keyword torvaxDirective contained LONGA LONGI SHORTA SHORTI SETDBR EQU EQUR PUBLIC EXTERN LOCAL DB DW
+syn keyword torvaxDirective contained DS IF IFEQ IFNE IFGT IFGE IFLT IFLE IFD IFND IFC IFNC IFS IFNS ELSEIF
+syn keyword torvaxDirective contained ENDC MACRO ENDM MEXIT CHECKMAC REPT ENDR IRP IRS STRING STRCPY SUBSTR
+syn keyword torvaxDirective contained UPPER LOWER DEFS INCLUDE INCDIR END KESTO FAIL SUPPRESS RELEASE LIST
+syn keyword torvaxDirective contained PRINTF TYPE DEFERROR DEFEND INCBIN INCCOL FOPEN FCLOSE CLOSE WRITE RUN
+syn keyword torvaxDirective contained TIME DATE ORG OUTPUT
+syn match torvaxDirective "\<ERROR+" contained
+
+" Keywords count only as the statement word: the first word after the label field, so that a
+" label such as LOOP in the first column stays a label.
+syn match torvaxStatement "\(^\S*\s\+\)\@<=[^ \t;]\+" contains=torvaxMnemonic,torvaxKestoMnemonic,torvaxDirective,torvaxMacroEscape
 
 " Coprocessor registers and the predefined symbols.
 syn match torvaxRegister "\<[rR]\(1[0-5]\|[0-9]\)\>"
