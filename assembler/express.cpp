@@ -7,10 +7,20 @@
 
 using namespace tok;
 
-bool is_endexp(uint8_t c) {
-    return c == 0 || c == '\t' || c == '\r' || c == ' ' || c == ',' || c == ':' || c == ';' || c == '[' ||
-           c == ']' || c == '\n' || c == 26;
+namespace {
+
+// ENDEXP: the characters that end an expression.
+constexpr std::array<bool, 256> make_endexp() {
+    std::array<bool, 256> t{};
+    t[0] = true;
+    for (const char* e = "\t\r ,:;[]\n\x1a"; *e; ++e) t[uint8_t(*e)] = true;
+    return t;
 }
+constexpr std::array<bool, 256> ENDEXP = make_endexp();
+
+}  // namespace
+
+bool is_endexp(uint8_t c) { return ENDEXP[c]; }
 
 namespace {
 
@@ -164,33 +174,23 @@ void ensure_token_room(Assembler& a) {
 
 namespace {
 
-// The common expression of one number or one defined name needs no token list: its value, or
-// false when the expression is anything else (then nothing has changed).
+// The common expression of one number needs no token list: its value, or false when the
+// expression is anything else (then nothing has changed).  A lone name is read once, by the
+// full reader, which returns as soon as it sees that nothing follows it.
 bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
     const uint8_t* q = p;
     uint8_t c = *q;
-    uint8_t flags = 0;
     if (c == '$') {
         ++q;
         value = read_hex(a, q, nullptr);
         if (*q == 'H' || *q == 'h') ++q;
     } else if (c >= '0' && c <= '9') {
         value = read_number(a, q);
-    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.') {
-        NameKey k;
-        read_name(a, q, k);
-        if (!is_endexp(*q)) return false;
-        uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
-        if (!r) return false;
-        const Symbol& s = a.syms[r];
-        if (s.flags & (SF_UNDEF | SF_EXTERN)) return false;
-        value = s.value;
-        flags = uint8_t(s.flags & 0x3F);
     } else {
         return false;
     }
     if (!is_endexp(*q)) return false;
-    a.EXPRESSFLAGS = flags;
+    a.EXPRESSFLAGS = 0;
     a.tok_len = 0;
     p = q;
     return true;
@@ -327,6 +327,11 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         put32(t, v);
         t += 4;
         ++operands;
+        // One known operand and nothing after it: its value is the result.
+        if (operands == 1 && !ref && brackets == 0 && is_endexp(*p)) {
+            a.tok_len = 0;
+            return v;
+        }
         // Operator position.
         for (;;) {
             c = *p;
@@ -356,6 +361,16 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         return 0;
     }
     if (operands == 1) return get32(start + 2);
+    if (operands == 2) {
+        // One operator (a unary one has the operand 0 before it): no evaluation stack needed.
+        uint32_t out = 0;
+        Status st = apply_op(start[7], get32(start + 2), get32(start + 8), out, true);
+        if (st == Status::Ok) return out;
+        if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
+        if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
+        if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
+        ERROR_ROUT(a, Msg::IllegalOperator);
+    }
     EvalResult r = evaluate(start, a.tok_len, false, true, nullptr, nullptr);
     switch (r.status) {
     case Status::Ok: return r.value;

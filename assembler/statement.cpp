@@ -26,7 +26,7 @@ void P_ERRORPLUS(Assembler& a) { P_ER(a); }
 
 constexpr uint8_t S = K_SUFFIX, KD = K_KESTO;
 
-const Keyword KEYWORDS[] = {
+constexpr Keyword KEYWORDS[] = {
     // 65816 mnemonics (single-byte ones take no operand).
     {"ADC", P_ADC, S}, {"AND", P_AND, S}, {"ASL", P_ASL, S}, {"BCC", P_BCC, S}, {"BCS", P_BCS, S},
     {"BEQ", P_BEQ, S}, {"BIT", P_BIT, S}, {"BMI", P_BMI, S}, {"BNE", P_BNE, S}, {"BPL", P_BPL, S},
@@ -78,14 +78,6 @@ constexpr unsigned slot_of(uint64_t key) { return unsigned((key * 0x9E3779B97F4A
 struct KeywordTable {
     std::array<uint64_t, 512> key{};
     std::array<const Keyword*, 512> kw{};
-    KeywordTable() {
-        for (const Keyword& k : KEYWORDS) {
-            unsigned s = slot_of(pack(k.name));
-            while (kw[s]) s = (s + 1) & 511;
-            key[s] = pack(k.name);
-            kw[s] = &k;
-        }
-    }
     const Keyword* find(uint64_t k) const {
         for (unsigned s = slot_of(k);; s = (s + 1) & 511) {
             if (!kw[s]) return nullptr;
@@ -94,10 +86,26 @@ struct KeywordTable {
     }
 };
 
-const KeywordTable& keyword_table() {
-    static const KeywordTable t;
+// The keyword index, built while compiling.
+constexpr KeywordTable make_keyword_table() {
+    KeywordTable t{};
+    for (const Keyword& k : KEYWORDS) {
+        unsigned s = slot_of(pack(k.name));
+        while (t.kw[s]) s = (s + 1) & 511;
+        t.key[s] = pack(k.name);
+        t.kw[s] = &k;
+    }
     return t;
 }
+constexpr KeywordTable KEYWORD_TABLE = make_keyword_table();
+
+// KWLETTER: a letter of a statement word, folded to upper case; 0 for any other character.
+constexpr std::array<uint8_t, 256> make_kwletter() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = uint8_t(c);
+    return t;
+}
+constexpr std::array<uint8_t, 256> KWLETTER = make_kwletter();
 
 // The forms of IF that P_IF recognises by their letters after IF, in both modes.
 constexpr const char* IF_FORMS[] = {"IF",  "IFEQ", "IFNE", "IFGT", "IFGE", "IFLT", "IFLE",
@@ -187,21 +195,14 @@ void parse_statement(Assembler& a) {
     uint64_t key = 0;
     int n = 0;
     uint8_t* q = p;
-    while (n <= 8) {
-        uint8_t l = *q;
-        if (l >= 'a' && l <= 'z') l = uint8_t(l - 32);
-        if (l < 'A' || l > 'Z') break;
-        key = (key << 8) | l;
-        ++q;
-        ++n;
-    }
+    for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n) key = (key << 8) | l;
     // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
     if (n >= 2 && (p[0] & 0xDF) == 'I' && (p[1] & 0xDF) == 'F') {
         P_IF(a, p);
         return;
     }
     if (n >= 1 && n <= 8) {
-        const Keyword* k = keyword_table().find(key);
+        const Keyword* k = KEYWORD_TABLE.find(key);
         if (k && key == pack("ERROR")) k = nullptr;
         if (!k && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
             a.P = q + 1;
