@@ -398,10 +398,12 @@ constexpr std::array<KestoEntry, 130> KESTOTABLE = make_kestotable();
 uint8_t fold(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
 
 // The word at p if it is `name` as a whole word; returns the end of the word, or nullptr.
-const uint8_t* match_word(const uint8_t* p, const char* name) {
+// A branch is known by its letters alone: the character after them is not examined, so
+// `BRA*` branches to `*` and `BNE.loop` to `.loop`.
+const uint8_t* match_word(const uint8_t* p, const char* name, bool letters_only) {
     for (; *name; ++name, ++p)
         if (fold(*p) != uint8_t(*name)) return nullptr;
-    return is_separator(*p) ? p : nullptr;
+    return letters_only || is_separator(*p) ? p : nullptr;
 }
 
 }  // namespace
@@ -424,7 +426,7 @@ bool PARSEKESTO(Assembler& a) {
         }
         for (uint8_t i = e.first; i < e.first + e.count; ++i) {
             const KestoWord& w = KESTOWORDS[i];
-            const uint8_t* end = match_word(p + 1, w.name + 1);
+            const uint8_t* end = match_word(p + 1, w.name + 1, w.handler == M_BRANCH);
             if (!end) continue;
             KestoStatement s;
             s.word = p;

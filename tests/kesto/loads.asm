@@ -216,5 +216,10 @@
         BRA $18000              ; ERROR: Jump too big
         BRA * anything after    ; BYTES: 05 FE
         BRA                     ; ERROR: Missing expression
-        BRAX *                  ; ERROR: Unknown instruction
+        BRA*                    ; BYTES: 05 FE
+        BNE*+2                  ; BYTES: 08 00
+BACK    NOP                     ; BYTES: 01
+.back   NOP                     ; BYTES: 01
+        BEQ.back                ; BYTES: 09 FD
+        BNEBACK                 ; BYTES: 08 FA
         bra *                   ; BYTES: 05 FE
