@@ -10,10 +10,10 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$src"/*.asm "$src"/*.inc "$out"/
 cd "$out"
-for m in start gsu_run kernel tables header; do
+for m in start cop_run kernel tables header; do
   "$bin"/torvax -v$m.kob -z $m.asm > $m.log || { cat $m.log; exit 1; }
 done
-"$bin"/veldor -Odemo.sfc -Z -R start gsu_run kernel tables header > link.log || { cat link.log; exit 1; }
+"$bin"/veldor -Odemo.sfc -Z -R start cop_run kernel tables header > link.log || { cat link.log; exit 1; }
 "$bin"/romsum demo.sfc
 "$bin"/mapsym demo.MAP demo.sym
 echo "ROM image: $out/demo.sfc ($(wc -c < demo.sfc) bytes); MAP file: $out/demo.MAP; symbols: $out/demo.sym"

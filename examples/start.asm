@@ -1,10 +1,10 @@
 ; The example cartridge's 65816 start-up: the console is put into a known state, the
-; coprocessor computes its table (RUNGSU, in gsu_run.asm), and the 65816 checks every result
+; coprocessor computes its table (RUNCOP, in cop_run.asm), and the 65816 checks every result
 ; against its own arithmetic and shows the verdict as the screen's colour.
         INCLUDE hardware.inc
         INCLUDE macros.inc
 
-        EXTERN  RUNGSU,NUMBERS,COLOURS
+        EXTERN  RUNCOP,NUMBERS,COLOURS
         PUBLIC  RESET,IGNORE
 
         ORG     $8000,0
@@ -28,7 +28,7 @@ RESET   SEI                     ; no interrupts, ever
 .clear  STZ     RESULT,X        ; work RAM is not zero at power-on
         DEX
         BPL     .clear
-        JSR     RUNGSU
+        JSR     RUNCOP
         JSR     CHECK
         STZ     CGADD           ; colour 0, the backdrop
         LDX     #0              ; the pass colour

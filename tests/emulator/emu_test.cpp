@@ -227,7 +227,7 @@ int demo(Run& r) {
 int files(Run& r) {
     if (!sh(r, "sh " + quote(r.src + "/demo.sh") + " " + quote(r.bin) + " " + quote(r.work + "/demo"))) return 1;
     std::string dir = r.work + "/demo";
-    if (!sh(r, "cd demo && " + quote(r.bin + "/veldor") + " -S start gsu_run kernel tables header > publics.txt && " +
+    if (!sh(r, "cd demo && " + quote(r.bin + "/veldor") + " -S start cop_run kernel tables header > publics.txt && " +
                    quote(r.bin + "/romsum") + " -c demo.sfc"))
         return 1;
     std::map<std::string, uint32_t> labels = read_sym(r, dir + "/demo.sym");

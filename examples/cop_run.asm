@@ -6,32 +6,32 @@
         INCLUDE macros.inc
 
         EXTERN  KERNEL
-        PUBLIC  RUNGSU
+        PUBLIC  RUNCOP
 
 WAITROM EQU     $8480           ; where the loop is kept in ROM
 
         ORG     $8400,$0400
         SHORTA
         LONGI
-RUNGSU  COPYB   WAITROM,WAITRAM,WAITLEN
-        SETB    GSU_CFGR,$80    ; its interrupt masked
-        STZ     GSU_CLSR
-        STZ     GSU_PBR         ; its program is in bank 0
+RUNCOP  COPYB   WAITROM,WAITRAM,WAITLEN
+        SETB    COP_CFGR,$80    ; its interrupt masked
+        STZ     COP_CLSR
+        STZ     COP_PBR         ; its program is in bank 0
         JSR     WAITRAM
-        COPYB.L GSURAM,RESULT,RESULTLEN
-        COPYB   GSU_R0,REGS,32
+        COPYB.L COPRAM,RESULT,RESULTLEN
+        COPYB   COP_R0,REGS,32
         RTS
 
 ; The loop in work RAM: assembled for the address it runs at, kept in ROM at WAITROM.
         ORG     WAITRAM,WAITROM-$8000
-WAITGO  SETB    GSU_SCMR,SCMR_RON!SCMR_RAN
+WAITGO  SETB    COP_SCMR,SCMR_RON!SCMR_RAN
         LDA     #<KERNEL
-        STA     GSU_R15
+        STA     COP_R15
         LDA     #>KERNEL
-        STA     GSU_R15+1       ; the coprocessor starts
-.wait   LDA     GSU_SFR
+        STA     COP_R15+1       ; the coprocessor starts
+.wait   LDA     COP_SFR
         AND     #SFR_GO
         BNE     .wait
-        STZ     GSU_SCMR        ; ROM and RAM back to the 65816
+        STZ     COP_SCMR        ; ROM and RAM back to the 65816
         RTS
 WAITLEN EQU     *-WAITGO
