@@ -19,8 +19,9 @@
 // ends, and the case must give the same results both times.  In stdout blocks "{{*}}" matches
 // any run of characters within a line.  "esc" enables \t \r \n \e \\ and \xHH; "rep" expands
 // {{N|text}} in a line to N copies of text.  A "--- run"
-// starts a step; its stdout and exit sections follow it (exit defaults to 0).  Lines starting
-// with "#" before the first "===" are comments.
+// starts a step; its stdout and exit sections follow it (exit defaults to 0).  A run of veldor
+// with -D is refused: it would write this machine's I/O ports (veldor_rec records them
+// instead).  Lines starting with "#" before the first "===" are comments.
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -233,6 +234,14 @@ bool read_file(const std::string& path, std::string& data) {
     return true;
 }
 
+// True when a linker command line asks for the download to the hardware (an option whose letter
+// is D, in either case).
+bool downloads(const std::vector<std::string>& argv) {
+    for (size_t i = 1; i < argv.size(); ++i)
+        if (argv[i].size() >= 2 && argv[i][0] == '-' && (argv[i][1] == 'D' || argv[i][1] == 'd')) return true;
+    return false;
+}
+
 // Runs `argv` in `dir`, capturing standard output; returns the exit status (or 128+signal).
 int run_program(const std::string& dir, const std::vector<std::string>& argv, std::string& out) {
     int fds[2];
@@ -302,6 +311,10 @@ bool run_case(const char* file, const Case& c, const std::string& bin, const std
             if (argv.empty()) {
                 fail(b.line_no, "run without a program");
                 continue;
+            }
+            if (argv[0] == "veldor" && downloads(argv)) {
+                fail(b.line_no, "veldor -D would write the I/O ports of this machine; run veldor_rec instead");
+                break;
             }
             argv[0] = bin + "/" + argv[0];
             status = run_program(dir, argv, out);
