@@ -25,15 +25,24 @@ constexpr uint8_t SF_EXTERN = 0x40;
 constexpr uint8_t SF_PUBLIC = 0x80;
 
 constexpr int MAX_NAME = 254;  // characters of a symbol name
+constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
 
+// The members are ordered so that the record packs into 32 bytes.
 struct Symbol {
-    uint32_t next = 0;  // index of the next record in the bucket, 0 = none
+    const char* name = nullptr;
+    const char* parent = nullptr;  // local labels only
+    uint32_t next = 0;             // index of the next record in the bucket, 0 = none
+    uint32_t value = 0;
+    uint32_t key = 0;  // lookup hash of the name and parent
     uint8_t flags = 0;
     uint8_t len = 0;  // characters + 1
-    const char* name = nullptr;
-    uint32_t value = 0;
-    const char* parent = nullptr;  // local labels only
-    uint32_t key = 0;              // lookup hash of the name and parent
+};
+
+// A slot of the symbol lookup index: the lookup hash beside the record it leads to, so that a
+// probe reads one cache line.
+struct IndexSlot {
+    uint32_t hash = 0;
+    uint32_t rec = 0;  // 0 = free
 };
 
 // Source level kinds.
@@ -218,7 +227,8 @@ struct Assembler {
     uint32_t hash_tail[1024] = {0};
     // The lookup index over all records: open addressing on the name's hash and its parent,
     // so that lookups stay fast however long the bucket chains grow.
-    std::vector<uint32_t> index_rec, index_hash;
+    std::vector<IndexSlot> index;
+    IndexSlot recent[RECENT_SIZE];  // the last record found or made per lookup hash
     size_t index_count = 0;
     TextPool symtext;
     char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2];

@@ -1,4 +1,6 @@
 // The linkable file: blocks, publics and external references of the assembly.
+#include <algorithm>
+
 #include "asm.h"
 #include "kob.h"
 #include "tokens.h"
@@ -53,19 +55,25 @@ void WRITEBLOCKS(KobOut& o, uint16_t& count) {
 
 void WRITEPUBLICS(KobOut& o) {
     Assembler& a = o.a;
-    for (unsigned bucket = 0; bucket < 1024; ++bucket) {
-        for (uint32_t i = a.HASHTABLE[bucket]; i; i = a.syms[i].next) {
-            const Symbol& s = a.syms[i];
-            if (!(s.flags & SF_PUBLIC)) continue;
-            if (s.flags & SF_UNDEF) {
-                a.host.console("\r\nPublic not defined at end of assembly : ");
-                a.host.console(s.name);
-                a.ERRORS++;
-                continue;
-            }
-            kob::put_public(o.buf, std::string_view(s.name, s.len - 1u), s.value);
-            o.flush_at(32512);
+    // The publics in bucket order, each bucket's in creation order (the order of its chain):
+    // found in one pass over the records instead of a walk along every chain, which would
+    // visit every symbol of the assembly in scattered order.
+    std::vector<std::pair<unsigned, uint32_t>> order;
+    for (uint32_t i = 1; i < a.syms.size(); ++i) {
+        const Symbol& s = a.syms[i];
+        if (s.flags & SF_PUBLIC) order.emplace_back(hash_name(s.name, s.len - 1u), i);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& entry : order) {
+        const Symbol& s = a.syms[entry.second];
+        if (s.flags & SF_UNDEF) {
+            a.host.console("\r\nPublic not defined at end of assembly : ");
+            a.host.console(s.name);
+            a.ERRORS++;
+            continue;
         }
+        kob::put_public(o.buf, std::string_view(s.name, s.len - 1u), s.value);
+        o.flush_at(32512);
     }
     kob::put_public_end(o.buf);
 }

@@ -66,34 +66,46 @@ uint32_t index_hash(uint32_t name_hash, const char* parent) {
 }
 
 void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
-    size_t mask = a.index_rec.size() - 1;
+    size_t mask = a.index.size() - 1;
     size_t i = hk & mask;
-    while (a.index_rec[i]) i = (i + 1) & mask;
-    a.index_rec[i] = rec;
-    a.index_hash[i] = hk;
+    while (a.index[i].rec) i = (i + 1) & mask;
+    a.index[i] = {hk, rec};
 }
 
 // Rebuilds the index in creation order, so that equal keys keep their order.
 void index_grow(Assembler& a) {
-    size_t cap = a.index_rec.empty() ? 4096 : a.index_rec.size() * 2;
-    a.index_rec.assign(cap, 0);
-    a.index_hash.assign(cap, 0);
+    size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
+    a.index.assign(cap, IndexSlot{});
     for (uint32_t r = 1; r < a.syms.size(); ++r) index_insert(a, r, a.syms[r].key);
 }
 
 template <class Match>
 uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
-    if (a.index_rec.empty()) return 0;
-    size_t mask = a.index_rec.size() - 1;
-    for (size_t i = hk & mask; a.index_rec[i]; i = (i + 1) & mask)
-        if (a.index_hash[i] == hk && match(a.syms[a.index_rec[i]])) return a.index_rec[i];
+    if (a.index.empty()) return 0;
+    size_t mask = a.index.size() - 1;
+    for (size_t i = hk & mask; a.index[i].rec; i = (i + 1) & mask)
+        if (a.index[i].hash == hk && match(a.syms[a.index[i].rec])) return a.index[i].rec;
     return 0;
+}
+
+// The same through the cache of recent records.  A cached record is the first of its key that
+// matched (a label of a name or parent never moves to another record, and a record that stops
+// matching, a label turned into a macro, fails the check and the index is asked again), so
+// the answer is the index's.  Not for macros: a label turned into a macro would be a later
+// definition cached in front of the first one.
+template <class Match>
+uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
+    IndexSlot& slot = a.recent[hk & (RECENT_SIZE - 1)];
+    if (slot.hash == hk && slot.rec && match(a.syms[slot.rec])) return slot.rec;
+    uint32_t r = index_find(a, hk, match);
+    if (r) slot = {hk, r};
+    return r;
 }
 
 }  // namespace
 
 uint32_t find_global(Assembler& a, const NameKey& k) {
-    return index_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
+    return recent_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
         return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
     });
 }
@@ -106,7 +118,7 @@ uint32_t find_macro(Assembler& a, const NameKey& k) {
 
 uint32_t find_local(Assembler& a, const NameKey& k) {
     if (!a.PARENTPTR) return 0;
-    return index_find(a, index_hash(k.hash, a.PARENTPTR), [&](const Symbol& s) {
+    return recent_find(a, index_hash(k.hash, a.PARENTPTR), [&](const Symbol& s) {
         return s.len == k.len && s.parent == a.PARENTPTR && std::memcmp(s.name, k.text, k.n) == 0;
     });
 }
@@ -126,8 +138,10 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
     else a.HASHTABLE[bucket] = idx;
     a.hash_tail[bucket] = idx;
-    if (2 * (a.syms.size()) > a.index_rec.size()) index_grow(a);
+    if (2 * (a.syms.size()) > a.index.size()) index_grow(a);
     else index_insert(a, idx, s.key);
+    // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
+    if (flags & SF_SYMBOL) a.recent[s.key & (RECENT_SIZE - 1)] = {s.key, idx};
     return idx;
 }
 
