@@ -1,0 +1,104 @@
+// Coverage-guided fuzzing of the expression reader and the token-list evaluator, without the
+// rest of the assembler.  An input is an expression text, optionally followed by a NUL byte and
+// a raw token list.  The text is read with CONVEXPRESS against a few known symbols (defined,
+// redefinable, external, a local label, a string variable); a value computed at once must equal
+// the evaluation of the token list the reader produced, and a deferred list must evaluate
+// cleanly once its names are supplied.  The raw token list goes to the evaluator both ways (with
+// references, as the linker reads them, and without).
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "asm.h"
+#include "fuzz_support.h"
+#include "tokens.h"
+
+namespace {
+
+class QuietHost : public Host {
+public:
+    QuietHost() : Host(HostVariant::Standard) {}
+    void write_console(const void*, size_t) override {}
+    int open_file(const char*) override { return -1; }
+    int open_new_file(const char*) override { return -1; }
+    int open_append_file(const char*) override { return -1; }
+};
+
+// Resolves a reference of a deferred list: its operand is a symbol record's index.
+bool resolve_symbol(void* ctx, uint32_t ref, uint32_t& value) {
+    const Assembler& a = *static_cast<const Assembler*>(ctx);
+    if (ref == 0 || ref >= a.syms.size()) return false;
+    value = a.syms[ref].value ^ 0x5A5A;  // whatever it is once known
+    return true;
+}
+
+// Resolves a reference of a linker record: the low 16 bits index a table of four names.
+bool resolve_index(void*, uint32_t ref, uint32_t& value) {
+    uint16_t i = uint16_t(ref);
+    if (i >= 4) return false;
+    value = 0x10000u * i + 3;
+    return true;
+}
+
+void define_symbols(Assembler& a) {
+    define_predefined(a, "ONE", 1, SF_SYMBOL);
+    define_predefined(a, "BIG", 0x80000000u, SF_SYMBOL);
+    define_predefined(a, "REDEF", 0xFFFF, SF_SYMBOL | SF_SET);
+    define_predefined(a, "FAR", 0, SF_SYMBOL | SF_EXTERN);
+    define_predefined(a, "LATER", 0, SF_SYMBOL | SF_UNDEF);
+    define_predefined(a, "PARENT", 0x8000, SF_SYMBOL);
+    a.PARENTPTR = a.syms[a.LASTSYMPTR].name;
+    declare_string(a, "TEXT", 16, "hello");
+    a.PCADDR = a.star_pc = 0x808000;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::absolute_artifacts(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    size_t text_len = nul ? size_t(nul - data) : size;
+    // The reader sees a source line: the text, a line end and the end-of-level mark.
+    std::vector<uint8_t> line(data, data + text_len);
+    line.insert(line.end(), {'\r', '\n', 26, 0});
+
+    QuietHost host;
+    Variant v{"Torvax v1.40 (DBR=OFF)", "TORVAX", HostVariant::Standard};
+    auto a = std::make_unique<Assembler>(host, v);
+    define_symbols(*a);
+    a->in_statement = true;
+    const uint8_t* p = line.data();
+    try {
+        uint32_t value = CONVEXPRESS(*a, p);
+        if (p < line.data() || p > line.data() + text_len + 2) __builtin_trap();
+        const uint8_t* list = a->frp;
+        size_t len = a->tok_len;
+        if (len < 8 || tok::list_length(list, len) != len) __builtin_trap();
+        if (a->EXPRESSFLAGS & 0xC0) {
+            tok::EvalResult r = tok::evaluate(list, len, true, false, resolve_symbol, a.get());
+            if (r.status == tok::Status::Unresolved || r.status == tok::Status::Malformed) __builtin_trap();
+        } else {
+            tok::EvalResult r = tok::evaluate(list, len, false, true, nullptr, nullptr);
+            if (r.status != tok::Status::Ok || r.value != value) __builtin_trap();
+        }
+    } catch (const StatementAbandoned&) {
+    } catch (const AssemblyStopped&) {
+    }
+    host.flush();
+
+    if (nul) {
+        const uint8_t* raw = nul + 1;
+        size_t raw_len = size - text_len - 1;
+        std::vector<uint8_t> copy(raw, raw + raw_len);  // exactly the bytes given, for ASan
+        size_t n = tok::list_length(copy.data(), copy.size());
+        if (n > copy.size()) __builtin_trap();
+        tok::EvalResult r = tok::evaluate(copy.data(), copy.size(), true, false, resolve_index, nullptr);
+        if (r.status == tok::Status::Ok && r.end != n) __builtin_trap();
+        tok::evaluate(copy.data(), copy.size(), false, true, nullptr, nullptr);
+    }
+    return 0;
+}
