@@ -183,6 +183,9 @@ struct Assembler {
     char INCDIRNAME[INCDIR_SIZE] = {0};
     TextPool heap;  // file names and other texts of the whole run
     int FILELISTHAN = -1;
+    std::string FILELISTNAME;
+    pending::File filelist_temp;  // the file listing takes its name at the end
+    bool filelist_failed = false;
     std::string internal_source;
 
     // Statement state.
@@ -294,6 +297,7 @@ struct Assembler {
     // Debug MAP file.
     int MAPFILEHANDLE = -1;
     std::vector<uint8_t> mapbuf;
+    bool map_failed = false;  // a write to the temporary MAP file failed
 
 };
 
@@ -484,6 +488,11 @@ void GEN_MAP_SYMBOLS(Assembler& a);
 // A size record of the MAP file: mode 1 SHORTA, 2 SHORTI, 3 LONGA, 4 LONGI.
 void map_size_record(Assembler& a, uint8_t mode);
 void list_file_name(Assembler& a, const char* name);  // the -f file listing
+// Ends the file listing: renamed to its name when complete (`keep`), else removed.
+void close_file_list(Assembler& a, bool keep);
+// "Error writing file NAME." on a line of its own, counted as an error: an output file that
+// could not be completed (it does not appear under its name).
+void report_write_error(Assembler& a, const char* name);
 
 // A keyword of the statement parsers and the modes whose parser knows it.
 struct KeywordName {

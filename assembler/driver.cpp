@@ -177,15 +177,20 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
             if (*p == ' ' || *p == '\t') return CliEnd::Usage;
             if (!take_name(p, name, 63)) return too_long();
             if (letter == 'F' || letter == 'P') {
-                int h = a.host.open_new_file(name.c_str());
+                // The file listing is written beside its name and takes it at the end.
+                pending::File temp;
+                int h = letter == 'F' ? a.host.open_temp_file(name.c_str(), temp) : a.host.open_new_file(name.c_str());
                 if (h < 0) {
                     a.host.console(" File open error in command line.\r\n");
                     a.ERRORS++;
                     return CliEnd::Stop;
                 }
                 if (letter == 'F') {
-                    a.host.close_file(a.FILELISTHAN);
+                    close_file_list(a, false);
                     a.FILELISTHAN = h;
+                    a.FILELISTNAME = name;
+                    a.filelist_temp = temp;
+                    a.filelist_failed = false;
                 } else {
                     a.host.flush();
                     a.host.set_console_copy(h);
@@ -210,8 +215,7 @@ CliEnd PARSECLI(Assembler& a, const std::string& tail) {
 }
 
 void DO_END(Assembler& a) {
-    if (a.FILELISTHAN >= 0) a.host.close_file(a.FILELISTHAN);
-    a.FILELISTHAN = -1;
+    close_file_list(a, true);
     close_fopen_file(a);
     // After a fatal error source files may still be open, and the temporary MAP file stays
     // behind under its own name.
@@ -259,7 +263,6 @@ int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& 
 
 int run_assembly(Assembler& as, const std::vector<std::string>& args) {
     Assembler* a = &as;
-    Host& host = as.host;
     std::string tail;
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) tail += ' ';
@@ -270,11 +273,12 @@ int run_assembly(Assembler& as, const std::vector<std::string>& args) {
     CliEnd r = PARSECLI(*a, tail);
     a->cli_phase = false;
     if (r == CliEnd::Help || r == CliEnd::Usage) {
+        close_file_list(*a, false);
         help(*a);
         return r == CliEnd::Help ? 0 : 1;
     }
     if (r == CliEnd::Stop) {
-        if (a->FILELISTHAN >= 0) host.close_file(a->FILELISTHAN);
+        close_file_list(*a, false);
         return a->ERRORS ? 1 : 0;
     }
     if (a->opt.listing) a->ASSEMFLAGS |= 4;

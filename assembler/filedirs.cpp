@@ -14,8 +14,26 @@ void P_RUN(Assembler& a) {
 
 void list_file_name(Assembler& a, const char* name) {
     if (a.FILELISTHAN < 0) return;
-    a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name));
-    a.host.write_bytes(a.FILELISTHAN, "\r\n", 2);
+    if (!a.host.write_bytes(a.FILELISTHAN, name, std::strlen(name)) || !a.host.write_bytes(a.FILELISTHAN, "\r\n", 2))
+        a.filelist_failed = true;
+}
+
+void close_file_list(Assembler& a, bool keep) {
+    if (a.FILELISTHAN < 0) return;
+    a.host.close_file(a.FILELISTHAN);
+    a.FILELISTHAN = -1;
+    if (!keep || a.filelist_failed) a.host.discard_file(a.filelist_temp);
+    else if (a.host.commit_file(a.filelist_temp)) return;
+    if (keep) report_write_error(a, a.FILELISTNAME.c_str());
+}
+
+void report_write_error(Assembler& a, const char* name) {
+    NEEDCR(a);
+    a.host.console("Error writing file ");
+    a.host.console(name);
+    a.host.console(".");
+    a.NEEDLF = true;
+    a.ERRORS++;
 }
 
 void close_fopen_file(Assembler& a) {

@@ -25,16 +25,29 @@ std::string host_path(const char* name) {
 
 
 int Host::open_file(const char* name) {
-    int fd = ::open(host_name(name).c_str(), O_RDONLY);
+    // Not blocking on a FIFO while it is opened; folders, devices and FIFOs are refused, as
+    // reading them has no end or no meaning for a source or a binary.
+    int fd = ::open(host_name(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
             ::close(fd);
             return -1;
         }
     }
     return fd;
 }
+
+bool Host::is_special_file(const char* name) {
+    struct stat st;
+    return ::stat(host_name(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+int Host::open_temp_file(const char* final_name, pending::File& f) { return pending::create(host_path(final_name), f); }
+
+bool Host::commit_file(const pending::File& f) { return pending::commit(f); }
+
+void Host::discard_file(const pending::File& f) { pending::discard(f); }
 
 int Host::open_new_file(const char* name) {
     return ::open(host_path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pending_file.h"
+
 enum class HostVariant { Standard, Extended };
 
 class Host {
@@ -12,14 +14,22 @@ public:
     virtual ~Host();
 
     // Files.  Handles are small non-negative numbers; -1 is the failure indication.
-    virtual int open_file(const char* name);         // existing file, for reading
+    virtual int open_file(const char* name);         // existing regular file, for reading
     virtual int open_new_file(const char* name);     // create or truncate, for writing
     virtual int open_append_file(const char* name);  // existing file for writing at its start, else create
+    // True when the name is there but is no regular file (a folder, a device, a FIFO).
+    virtual bool is_special_file(const char* name);
     virtual void close_file(int h);
     virtual long read_bytes(int h, void* buf, size_t n);  // bytes read, 0 at the end, -1 on failure
     virtual bool write_bytes(int h, const void* buf, size_t n);
     virtual bool seek_file(int h, uint32_t offset);
     virtual long seek_end(int h);  // the file size, -1 on failure
+    // An output file that takes its name only when complete (see pending_file.h): a new file
+    // beside `final_name`, -1 on failure; then commit_file (false when that fails) or
+    // discard_file.
+    virtual int open_temp_file(const char* final_name, pending::File& f);
+    virtual bool commit_file(const pending::File& f);
+    virtual void discard_file(const pending::File& f);
     virtual bool rename_file(const char* from, const char* to);
     virtual bool delete_file(const char* name);
 

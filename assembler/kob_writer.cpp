@@ -122,7 +122,9 @@ void LINK(Assembler& a) {
     a.host.console("Writing KOB file : ");
     a.host.console(a.opt.link_name.c_str());
     a.NEEDLF = true;  // a message about the file starts on a line of its own
-    int h = a.host.open_new_file(a.opt.link_name.c_str());
+    // The file is written under a temporary name beside it and takes its name when complete.
+    pending::File temp;
+    int h = a.host.open_temp_file(a.opt.link_name.c_str(), temp);
     if (h < 0) {
         NEEDCR(a);
         a.host.console("Can't open output file....");
@@ -138,7 +140,7 @@ void LINK(Assembler& a) {
         WRITEBLOCKS(o, count);
     } catch (...) {
         a.host.close_file(h);
-        a.host.delete_file(a.opt.link_name.c_str());
+        a.host.discard_file(temp);
         throw;
     }
     WRITEPUBLICS(o);
@@ -150,10 +152,6 @@ void LINK(Assembler& a) {
         !a.host.write_bytes(h, header + kob::NUMBLOCKS_OFFSET, 2))
         o.ok = false;
     a.host.close_file(h);
-    if (!o.ok) {
-        NEEDCR(a);
-        a.host.console("Can't open output file....");
-        a.ERRORS++;
-        a.host.delete_file(a.opt.link_name.c_str());
-    }
+    if (!o.ok) a.host.discard_file(temp);
+    if (!o.ok || !a.host.commit_file(temp)) report_write_error(a, a.opt.link_name.c_str());
 }

@@ -8,8 +8,29 @@ const char TEMPMAPFNAME[] = "KVXTEMP.MAP";
 constexpr size_t MAP_FLUSH = 1948;
 
 void flush_map(Assembler& a) {
-    if (!a.mapbuf.empty()) a.host.write_bytes(a.MAPFILEHANDLE, a.mapbuf.data(), a.mapbuf.size());
+    if (!a.mapbuf.empty() && !a.host.write_bytes(a.MAPFILEHANDLE, a.mapbuf.data(), a.mapbuf.size()))
+        a.map_failed = true;
     a.mapbuf.clear();
+}
+
+// Puts the complete temporary MAP file in place of `name`.  A rename does it at once; when the
+// two names lie on different file systems the file is copied to a temporary file beside `name`
+// first, so that `name` still appears only complete.
+bool place_map(Assembler& a, const char* name) {
+    if (a.host.rename_file(TEMPMAPFNAME, name)) return true;
+    int in = a.host.open_file(TEMPMAPFNAME);
+    pending::File temp;
+    int out = in < 0 ? -1 : a.host.open_temp_file(name, temp);
+    bool ok = out >= 0;
+    uint8_t buf[16384];
+    for (long n; ok && (n = a.host.read_bytes(in, buf, sizeof buf)) != 0;)
+        ok = n > 0 && a.host.write_bytes(out, buf, size_t(n));
+    a.host.close_file(in);
+    a.host.close_file(out);
+    if (!ok && out >= 0) a.host.discard_file(temp);
+    ok = ok && a.host.commit_file(temp);
+    if (ok) a.host.delete_file(TEMPMAPFNAME);
+    return ok;
 }
 
 }  // namespace
@@ -77,14 +98,23 @@ void GEN_MAP_SYMBOLS(Assembler& a) {
     a.host.close_file(a.MAPFILEHANDLE);
     a.MAPFILEHANDLE = -1;
     std::string name = map_file_name(a.opt.link ? a.opt.link_name : a.opt.output_name);
-    a.host.delete_file(name.c_str());
-    if (!a.host.rename_file(TEMPMAPFNAME, name.c_str())) {
-        // The MAP file asked for cannot be made under its name: the run fails.
+    // The rename replaces a file of the final name in one step, so none is deleted first.
+    if (a.map_failed || !place_map(a, name.c_str())) {
+        // Neither the incomplete file nor an older one of that name is left.
         a.host.delete_file(TEMPMAPFNAME);
-        a.host.console("\r\nError: ");
-        a.host.console(message(Msg::CantOpenMap).text);
-        a.host.console("\r\n");
-        a.ERRORS++;
+        if (!a.host.is_special_file(name.c_str())) a.host.delete_file(name.c_str());
+        if (a.map_failed) {
+            a.NEEDLF = true;
+            report_write_error(a, name.c_str());
+            a.host.console("\r\n");
+            a.NEEDLF = false;
+        } else {
+            // The MAP file asked for cannot be made under its name: the run fails.
+            a.host.console("\r\nError: ");
+            a.host.console(message(Msg::CantOpenMap).text);
+            a.host.console("\r\n");
+            a.ERRORS++;
+        }
         return;
     }
     a.host.console(" Done.\r\n");

@@ -191,6 +191,8 @@ void P_INCCOL(Assembler& a) {
     const uint8_t* p = a.P;
     const char* name = compose_name(a, p);
     list_file_name(a, name);
+    // The palettes are read when the image is built; a folder, device or FIFO holds none.
+    if (a.host.is_special_file(name)) ERROR_ROUT(a, Msg::CantOpenFile);
     if (*p != ',') ERROR_ROUT(a, Msg::ExpectedInccol);
     ++p;
     uint32_t first = must_evaluate(a, p);

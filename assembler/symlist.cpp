@@ -12,7 +12,9 @@ bool listed_symbol(const Symbol& s) { return (s.flags & NOT_LISTED) == 0; }
 
 void WRITESYMBOLS(Assembler& a) {
     if (!a.opt.symlist) return;
-    int h = a.host.open_new_file(a.opt.sym_name.c_str());
+    // Written beside its name, which it takes when complete.
+    pending::File temp;
+    int h = a.host.open_temp_file(a.opt.sym_name.c_str(), temp);
     if (h < 0) {
         NEEDCR(a);
         a.host.console("Can't open output file....");
@@ -21,6 +23,7 @@ void WRITESYMBOLS(Assembler& a) {
     }
     std::string out;
     char hex[9];
+    bool ok = true;
     for (unsigned bucket = 0; bucket < 1024; ++bucket) {
         for (uint32_t i = a.HASHTABLE[bucket]; i; i = a.syms[i].next) {
             const Symbol& s = a.syms[i];
@@ -31,11 +34,13 @@ void WRITESYMBOLS(Assembler& a) {
             out += hex;
             out += "\r\n";
             if (out.size() >= 32768) {
-                a.host.write_bytes(h, out.data(), out.size());
+                ok = ok && a.host.write_bytes(h, out.data(), out.size());
                 out.clear();
             }
         }
     }
-    a.host.write_bytes(h, out.data(), out.size());
+    ok = ok && a.host.write_bytes(h, out.data(), out.size());
     a.host.close_file(h);
+    if (!ok) a.host.discard_file(temp);
+    if (!ok || !a.host.commit_file(temp)) report_write_error(a, a.opt.sym_name.c_str());
 }

@@ -98,8 +98,8 @@ void splurge(Linker& L) {
         cur = b.end();
     }
     if (L.outputfile) {
-        bool bad = std::fflush(L.outputfile) != 0 || std::ferror(L.outputfile);
-        bad = std::fclose(L.outputfile) != 0 || bad;
+        // The ROM file takes its name only when the whole image went into it.
+        bool bad = !close_write(L.outputfile, L.outputtemp, !L.error && !L.cb());
         L.outputfile = nullptr;
         if (bad) {
             say(L, "Error writing file.\n");

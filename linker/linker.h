@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostpath.h"
+#include "pending_file.h"
 #include "sender/sender.h"
 
 // One loaded block or block piece (a code block is held in pieces of at most 32768 bytes).
@@ -67,6 +68,7 @@ struct Linker {
     uint16_t MEMHASHSIZE = 256;
     uint32_t romlayout = 0;
     std::FILE* outputfile = nullptr;
+    pending::File outputtemp;  // the ROM file is written under a name of its own until complete
     std::string mapfname;
     bool romfile = false;  // the last -O created its file
     bool sendtokvx = false, duppublics = false, fileinfo = false, mem = false, syms = false, domapfile = false;
@@ -135,5 +137,10 @@ void GenMapFile(Linker& L);
 
 // Host file names: "\" taken as "/", and a unique case-insensitive match of each path
 // component when the exact name does not exist.
-std::FILE* open_read(const std::string& name, const char* mode);
-std::FILE* open_write(const std::string& name);
+// A file to read must be a regular file; with `pipe_ok` (list files) a FIFO is read too.
+std::FILE* open_read(const std::string& name, const char* mode, bool pipe_ok = false);
+// Output files are written under a temporary name beside their name (`temp`) and take their
+// name in `close_write` only when complete (`keep`); a discarded one is removed.  close_write
+// returns false when a file to keep could not be completed (it is removed then too).
+std::FILE* open_write(const std::string& name, pending::File& temp);
+bool close_write(std::FILE* f, const pending::File& temp, bool keep);

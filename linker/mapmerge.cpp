@@ -70,6 +70,11 @@ struct MapMerge {
         }
     }
 
+    // The file ends before the symbols its count promises: the ones read are merged.
+    void cut_short(unsigned count, unsigned read) {
+        say(L, "Warning: MAP file %s ends after %u of its %u symbols.\n", current.c_str(), read, count);
+    }
+
     void ParseSym32() {
         uint8_t c[2];
         if (!GetMapData(c, 2)) return;
@@ -77,12 +82,12 @@ struct MapMerge {
         for (unsigned i = 0; i < count; ++i) {
             uint8_t v[4], len;
             char name[256];
-            if (!GetMapData(v, 4) || !GetMapData(&len, 1)) return;
+            if (!GetMapData(v, 4) || !GetMapData(&len, 1)) return cut_short(count, i);
             if (len == 0 || len > mapfile::MAX_NAME) {
                 say(L, "Warning: Bad symbol record in MAP file %s.\n", current.c_str());
                 return;
             }
-            if (!GetMapData(reinterpret_cast<uint8_t*>(name), len)) return;
+            if (!GetMapData(reinterpret_cast<uint8_t*>(name), len)) return cut_short(count, i);
             std::string key(reinterpret_cast<char*>(v), 4);
             key.append(name, len);
             if (seen.count(key)) continue;
@@ -175,7 +180,9 @@ void GenMapFile(Linker& L) {
     m.mapinbuf.resize(MAPBUF);
     m.mapoutbuf.reserve(MAPBUF);
     mapfile::put_tag(m.mapoutbuf, mapfile::SIZE_TAG);
-    m.mapoutfd = open_write(L.mapfname);
+    // The merged file is written beside its name and takes it only when complete.
+    pending::File temp;
+    m.mapoutfd = open_write(L.mapfname, temp);
     if (!m.mapoutfd) {
         say(L, "Can't create output file \"%s\"\n", L.mapfname.c_str());
         L.error = 1;  // the MAP file asked for is missing: the link fails
@@ -185,9 +192,8 @@ void GenMapFile(Linker& L) {
         for (const std::string& word : L.mapnames) {
             bool abandon = word[0] == '@' ? m.AddMapList(word.substr(1)) : m.AddMapFile(word);
             if (abandon) {
-                // A half-merged MAP would mislead the debugger: remove it.
-                std::fclose(m.mapoutfd);
-                std::remove(host_name(L.mapfname).c_str());
+                // A half-merged MAP would mislead the debugger: it is not kept.
+                close_write(m.mapoutfd, temp, false);
                 L.error = 1;
                 return;
             }
@@ -195,10 +201,10 @@ void GenMapFile(Linker& L) {
         m.WriteSym32();
         m.FlushMapData();
     } catch (...) {
-        std::fclose(m.mapoutfd);
+        close_write(m.mapoutfd, temp, false);
         throw;
     }
-    if (std::fclose(m.mapoutfd) != 0) {
+    if (!close_write(m.mapoutfd, temp, true)) {
         say(L, "Error writing file.\n");
         throw LinkAborted{255};
     }

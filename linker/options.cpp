@@ -163,12 +163,10 @@ int generateromfile(Linker& L, const std::vector<std::string>& args, size_t arg)
         L.error = 1;
         return 1;
     }
-    if (L.outputfile) {
-        std::fclose(L.outputfile);
-        L.outputfile = nullptr;
-    }
+    close_write(L.outputfile, L.outputtemp, false);
+    L.outputfile = nullptr;
     L.mapfname = AddExtFname(name, ".MAP");
-    L.outputfile = open_write(name);
+    L.outputfile = open_write(name, L.outputtemp);
     L.romfile = L.outputfile != nullptr;
     if (!L.outputfile) {
         say(L, "Unable to open output file - %s\n", name.c_str());
@@ -240,7 +238,7 @@ void summary(Linker& L, uint64_t start_rss) {
 
 // Loads every object named in the list file `name`; its words are always object names.
 void loadlist(Linker& L, const std::string& name) {
-    std::FILE* f = open_read(name, "r");
+    std::FILE* f = open_read(name, "r", true);
     if (!f) {
         say(L, "Error: Couldn't open file %s.\n", name.c_str());
         L.error = 1;
@@ -363,7 +361,8 @@ int run_veldor(Linker& L, const std::vector<std::string>& args) {
         say(L, "An Error occurred during processing.\n");
         status = 1;
     }
-    if (L.outputfile) std::fclose(L.outputfile);
+    // An image that was not completed never takes the ROM file's name.
+    close_write(L.outputfile, L.outputtemp, false);
     L.outputfile = nullptr;
     // Console output that could not be written fails the run.
     if ((std::fflush(L.out) != 0 || std::ferror(L.out)) && status == 0) {

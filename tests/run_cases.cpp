@@ -14,6 +14,9 @@
 //   ...expected file content...
 //   --- absent out.kob
 //   --- exists out.map
+//   --- fifo pipe.bin          (a FIFO is made; also "--- dir NAME" makes a folder)
+//   --- fsize 1000             (the next run may write files of at most 1000 bytes; a longer
+//                               write fails with EFBIG, as on a full disk)
 //
 // Text files without a line-end flag are written twice, once with CR LF and once with LF line
 // ends, and the case must give the same results both times.  In stdout blocks "{{*}}" matches
@@ -22,12 +25,14 @@
 // starts a step; its stdout and exit sections follow it (exit defaults to 0).  A run of veldor
 // with -D is refused: it would write this machine's I/O ports (veldor_rec records them
 // instead).  Lines starting with "#" before the first "===" are comments.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -243,7 +248,7 @@ bool downloads(const std::vector<std::string>& argv) {
 }
 
 // Runs `argv` in `dir`, capturing standard output; returns the exit status (or 128+signal).
-int run_program(const std::string& dir, const std::vector<std::string>& argv, std::string& out) {
+int run_program(const std::string& dir, const std::vector<std::string>& argv, std::string& out, long fsize) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
@@ -252,6 +257,11 @@ int run_program(const std::string& dir, const std::vector<std::string>& argv, st
         close(fds[0]);
         close(fds[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (fsize >= 0) {
+            struct rlimit rl = {rlim_t(fsize), rlim_t(fsize)};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(126);
+        }
         alarm(60);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -296,8 +306,15 @@ bool run_case(const char* file, const Case& c, const std::string& bin, const std
         std::string e = b.has("lf") ? "\n" : b.has("crlf") ? "\r\n" : eol;
         if (!write_file(dir + "/" + b.words[1], content(b, e))) fail(b.line_no, "cannot write " + b.words[1]);
     }
+    for (const auto& b : c.blocks) {
+        if (b.words.size() < 2) continue;
+        std::string path = dir + "/" + b.words[1];
+        if ((b.kind == "fifo" && mkfifo(path.c_str(), 0644) != 0) || (b.kind == "dir" && mkdir(path.c_str(), 0755) != 0))
+            fail(b.line_no, "cannot make " + b.words[1]);
+    }
     std::string out;
     int status = 0;
+    long fsize = -1;
     bool ran = false, exit_checked = true;
     int run_line = 0;
     auto check_exit = [&]() {
@@ -317,7 +334,8 @@ bool run_case(const char* file, const Case& c, const std::string& bin, const std
                 break;
             }
             argv[0] = bin + "/" + argv[0];
-            status = run_program(dir, argv, out);
+            status = run_program(dir, argv, out, fsize);
+            fsize = -1;
             ran = true;
             exit_checked = false;
             run_line = b.line_no;
@@ -344,7 +362,9 @@ bool run_case(const char* file, const Case& c, const std::string& bin, const std
         } else if (b.kind == "exists" && b.words.size() > 1) {
             struct stat st;
             if (stat((dir + "/" + b.words[1]).c_str(), &st) != 0) fail(b.line_no, "file " + b.words[1] + " is missing");
-        } else if (b.kind != "file") {
+        } else if (b.kind == "fsize" && b.words.size() > 1) {
+            fsize = std::strtol(b.words[1].c_str(), nullptr, 10);
+        } else if (b.kind != "file" && b.kind != "fifo" && b.kind != "dir") {
             fail(b.line_no, "unknown section '" + b.kind + "'");
         }
     }

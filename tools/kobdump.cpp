@@ -6,7 +6,8 @@
 //
 // A damaged file is refused as a whole: nothing goes to standard output, one line
 // "kobdump: FILE: <what is wrong>" goes to standard error, and the exit status is 1.  The
-// same happens when FILE cannot be read.  FILE may be any readable file, a pipe included.
+// same happens when FILE cannot be read.  FILE may be any readable regular file or a pipe of at
+// most 256 MB; a folder or a device is refused.
 //
 // Output format.  Lines end in LF.  Each line is a keyword followed by its values, separated by
 // single blanks; lines belonging to a block, a public, a source-file name or an extern record are
@@ -63,6 +64,8 @@
 // a reference outside the name list, ...) is shown as
 //     expr (cannot be written as source: <why>)
 // which, holding blanks, can never be taken for an expression.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -385,15 +388,32 @@ bool dump(const std::vector<uint8_t>& file, const Out& out, std::string& why) {
     return dump_externs(ext, h.version, out, why);
 }
 
+// Larger than any object the assembler writes; a pipe that brings more is refused.
+constexpr size_t MAX_FILE = size_t(256) << 20;
+
 bool read_file(const char* path, std::vector<uint8_t>& data, std::string& why) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         why = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
+    // A folder or a device (/dev/zero) is no object, and reading one may never end.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        std::fclose(f);
+        why = "not a regular file or a pipe";
+        return false;
+    }
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        data.insert(data.end(), buf, buf + n);
+        if (data.size() > MAX_FILE) {
+            std::fclose(f);
+            why = "larger than 256 MB";
+            return false;
+        }
+    }
     bool bad = std::ferror(f) != 0;
     int err = errno;
     std::fclose(f);
