@@ -65,6 +65,11 @@ constexpr int MAX_PARAM_NAMES = 36;        // names of a MACRO line's list
 constexpr size_t PARAM_NAMES_SIZE = 2048;  // bytes of those names
 constexpr size_t MACRO_STORE_MAX = size_t(16) << 20;  // bytes of all stored macro bodies
 constexpr int MAX_REPTS = 6;               // repeat blocks open at once
+// Text that repeat blocks and macro expansions read again, over the whole run: a repetition or
+// an expansion costs its bytes and REREAD_STEP more.  The bound keeps every source finite in
+// time (nested repeats and macros that call themselves several times grow exponentially).
+constexpr uint64_t REREAD_MAX = uint64_t(64) << 20;
+constexpr uint64_t REREAD_STEP = 16;
 
 struct Level {
     uint8_t kind = 0;
@@ -82,6 +87,7 @@ struct Level {
     uint32_t saved_narg = 0;
     uint32_t saved_macroptr = 0;
     uint32_t serial = 0;  // distinguishes file levels for the one-report-per-line rule
+    uint64_t file_id = 0;  // file levels: which file is open (Host::file_id)
     uint8_t saved_flags = 0;  // the duplicate-label mark of the line that entered the level above
     bool end_now = false;     // END: the level ends before its next line
     uint32_t chunk_offset = 0;  // file levels: the file offset of the chunk in the buffer
@@ -256,6 +262,7 @@ struct Assembler {
     uint32_t MACROPTR = 0;
     int NUMMACS = 0;
     ReptEntry RPTSTACK[MAX_REPTS];
+    uint64_t reread = 0;  // bytes read again by repetitions and expansions (REREAD_MAX)
     // Macro bodies, one after the other: a 4-byte length, the text, then a backslash and 0.
     std::vector<uint8_t> macro_store;
     uint8_t MACROBUF[MACROBUF_SIZE + 8];
@@ -307,6 +314,9 @@ int run_torvax(const std::vector<std::string>& args, Host& host, const Variant& 
 int run_assembly(Assembler& a, const std::vector<std::string>& args);
 [[noreturn]] void STOPASSEM(Assembler& a);
 std::string date_text(int year, int month, int day);
+
+// Counts `n` bytes read again by a repetition or an expansion; fatal beyond REREAD_MAX.
+void count_reread(Assembler& a, uint64_t n);
 
 // Source levels.
 void INCLUDEFILE(Assembler& a, const char* name);

@@ -43,6 +43,12 @@ bool Host::is_special_file(const char* name) {
     return ::stat(host_name(name).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+uint64_t Host::file_id(int h) {
+    struct stat st;
+    if (fstat(h, &st) != 0) return 0;
+    return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+}
+
 int Host::open_temp_file(const char* final_name, pending::File& f) { return pending::create(host_path(final_name), f); }
 
 bool Host::commit_file(const pending::File& f) { return pending::commit(f); }

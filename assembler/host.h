@@ -19,6 +19,8 @@ public:
     virtual int open_append_file(const char* name);  // existing file for writing at its start, else create
     // True when the name is there but is no regular file (a folder, a device, a FIFO).
     virtual bool is_special_file(const char* name);
+    // A number that tells an open file from every other one (whatever name opened it).
+    virtual uint64_t file_id(int h);
     virtual void close_file(int h);
     virtual long read_bytes(int h, void* buf, size_t n);  // bytes read, 0 at the end, -1 on failure
     virtual bool write_bytes(int h, const void* buf, size_t n);

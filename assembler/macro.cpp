@@ -369,6 +369,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     uint32_t len = macro_body(a, r, body);
     uint8_t* text = a.MACROBUF + a.MACROPTR;
     uint8_t* end = expand(a, body, len);
+    count_reread(a, uint64_t(end - text));
     a.P = const_cast<uint8_t*>(p);
     enter_macro_level(a, text, a.syms[r].name);
     a.MACROPTR = uint32_t(end - a.MACROBUF);

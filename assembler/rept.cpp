@@ -28,6 +28,11 @@ void reload_chunk(Assembler& a, Level& lv, const ReptEntry& e) {
 
 }  // namespace
 
+void count_reread(Assembler& a, uint64_t n) {
+    a.reread += n + REREAD_STEP;
+    if (a.reread > REREAD_MAX) fatal(a, Msg::TooMuchRereading);
+}
+
 void P_REPT(Assembler& a) {
     skip_blanks(a);
     const uint8_t* p = a.P;
@@ -61,6 +66,7 @@ void P_ENDR(Assembler& a) {
     }
     if (a.ASSEMFLAGS & 1) report_error(a, Msg::DefinedTwice, a.P);
     a.TOTALLINES += a.LINE - (e.first_line - 1);
+    count_reread(a, a.P > e.pos ? uint64_t(a.P - e.pos) : uint64_t(a.LINE - (e.first_line - 1)) * REREAD_STEP);
     Level& lv = a.levels[a.SOURCELEV];
     if (is_file_level(lv.kind) && lv.chunk && lv.chunk_offset != e.chunk) reload_chunk(a, lv, e);
     a.P = e.pos;

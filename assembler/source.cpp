@@ -137,7 +137,17 @@ void INCLUDEFILE(Assembler& a, const char* name) {
         a.host.close_file(h);
         fatal(a, Msg::OutOfLevels);
     }
+    // A file that includes itself (directly or through others) more than once per pass grows
+    // exponentially: such text counts as read again.
+    uint64_t id = a.host.file_id(h);
+    for (int i = 1; i <= a.SOURCELEV; ++i)
+        if (is_file_level(a.levels[i].kind) && a.levels[i].file_id == id) {
+            long size = a.host.seek_end(h);
+            count_reread(a, size > 0 ? uint64_t(size) : 0);
+            break;
+        }
     Level& lv = a.levels[a.SOURCELEV + 1];
+    lv.file_id = id;
     lv.handle = h;
     lv.read_offset = 0;
     lv.file_name = name;
