@@ -34,7 +34,7 @@ size_t widen_line_ends(uint8_t* t, size_t n) {
     // quick scan.
     size_t lone = t[0] == '\n';
     for (size_t b = 1; b < n;) {
-        size_t e = b + 255 < n ? b + 255 : n;
+        size_t e = b + 240 < n ? b + 240 : n;  // a multiple of the vector width, at most 255
         uint8_t c = 0;  // byte-wide counts keep the vectors wide
         for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
         lone += c;

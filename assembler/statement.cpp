@@ -195,7 +195,14 @@ void parse_statement(Assembler& a) {
     uint64_t key = 0;
     int n = 0;
     uint8_t* q = p;
-    for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n) key = (key << 8) | l;
+    if (KWLETTER[q[0]] && KWLETTER[q[1]] && KWLETTER[q[2]] && !KWLETTER[q[3]]) {
+        // Most statement words are three-letter mnemonics.
+        key = uint64_t(KWLETTER[q[0]]) << 16 | uint64_t(KWLETTER[q[1]]) << 8 | KWLETTER[q[2]];
+        q += 3;
+        n = 3;
+    } else {
+        for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n) key = (key << 8) | l;
+    }
     // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
     if (n >= 2 && (p[0] & 0xDF) == 'I' && (p[1] & 0xDF) == 'F') {
         P_IF(a, p);

@@ -3,11 +3,13 @@
 // the median wall time, the lines per second, the peak memory and the ratio of its time to the
 // first command's time, taken round by round.
 //
-//   bench_measure [-n ROUNDS] [-l LINES] [-w] -- NAME 'COMMAND ARGS' NAME 'COMMAND ARGS' ...
+//   bench_measure [-n ROUNDS] [-l LINES] [-w] [-W] -- NAME 'COMMAND ARGS' NAME 'COMMAND ARGS' ...
 //
 // A command is split at blanks and started without a shell, its output thrown away.  LINES is the
 // size of the input in source lines (for lines per second and bytes per line).  With -w one round
-// that is not counted runs first.  A command that fails is reported and makes the status 1.
+// that is not counted runs first; with -W every counted run follows an uncounted run of the same
+// command, so that each is timed with its program and input in the caches, whatever ran before.
+// A command that fails is reported and makes the status 1.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -85,13 +87,13 @@ double median(std::vector<double> v) {
 // 12.3 M, 456.7 k: a rate in readable units.
 std::string rate(double per_second) {
     char buf[32];
-    if (per_second >= 1e6) std::snprintf(buf, sizeof buf, "%.1f M", per_second / 1e6);
-    else std::snprintf(buf, sizeof buf, "%.1f k", per_second / 1e3);
+    if (per_second >= 1e6) std::snprintf(buf, sizeof buf, "%.1fM", per_second / 1e6);
+    else std::snprintf(buf, sizeof buf, "%.1fk", per_second / 1e3);
     return buf;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_measure [-n ROUNDS] [-l LINES] [-w] -- NAME 'COMMAND' ...\n");
+    std::fprintf(stderr, "usage: bench_measure [-n ROUNDS] [-l LINES] [-w] [-W] -- NAME 'COMMAND' ...\n");
     return 2;
 }
 
@@ -100,7 +102,7 @@ int usage() {
 int main(int argc, char** argv) {
     int rounds = 5;
     double lines = 0;
-    bool warmup = false;
+    bool warmup = false, each_warm = false;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
         if (a == "-n" && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (a == "-l" && i + 1 < argc) lines = std::atof(argv[++i]);
         else if (a == "-w") warmup = true;
+        else if (a == "-W") each_warm = true;
         else return usage();
     }
     if (rounds < 1 || rounds > 100 || (argc - i) < 2 || (argc - i) % 2) return usage();
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
             Program& p = progs[k];
             double wall = 0;
             long peak = 0;
+            if (each_warm && r >= 0 && !p.failed) run_once(p, wall, peak);
             if (!run_once(p, wall, peak)) {
                 if (!p.failed) std::fprintf(stderr, "bench_measure: %s failed\n", p.name.c_str());
                 p.failed = true;

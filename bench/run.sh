@@ -13,7 +13,12 @@ bin=$(cd "${1:-build/bin}" && pwd)
 sizes=${BENCH_SIZES:-"100000 1000000 5000000"}
 rounds=${BENCH_ROUNDS:-5}
 ca65_max=${BENCH_CA65_MAX:-100000}
-measure="$bin/bench_measure -n $rounds -w"
+measure="$bin/bench_measure -w -W"
+# Short runs are noisier: three times the rounds up to 100 000 lines.
+rounds_for() { if [ "$1" -le 100000 ]; then echo $((rounds * 3)); else echo "$rounds"; fi; }
+# The figure of one program's row in a measurement: field 4 ns/line, 6 bytes/line, 7 time/first.
+field() { awk -v name="$2" -v f="$3" '$1 == name { v = $f; sub(/x$/, "", v); print v }' "$1"; }
+summary=""
 
 missing=""
 command -v 64tass >/dev/null 2>&1 || missing="$missing 64tass"
@@ -46,7 +51,9 @@ fi
 
 echo "Benchmark: $(nproc) cores, $(uname -m), torvax $(cd "$here/.." && git rev-parse --short HEAD 2>/dev/null || echo '?')"
 echo "64tass: $(64tass --version 2>&1 | head -1)    ca65: $(ca65 --version 2>&1 | head -1)"
-echo "Median of $rounds alternating rounds after one warm-up; time/first = this program's time over torvax's."
+echo "Median of $rounds alternating rounds (3 times as many up to 100000 lines) after one warm-up round,"
+echo "each counted run right after an uncounted run of the same command; time/first = this program's"
+echo "time over torvax's, round by round."
 for n in $sizes; do
   "$here/gen_program.sh" $flags torvax "$n" "$w/t.asm"
   "$here/gen_program.sh" $flags 64tass "$n" "$w/s.asm"
@@ -54,22 +61,24 @@ for n in $sizes; do
   echo "N = $n lines ($(wc -c < "$w/t.asm") bytes of torvax source, CR LF)"
   if [ "$n" -le "$ca65_max" ]; then
     "$here/gen_program.sh" $flags ca65 "$n" "$w/c.s"
-    $measure -l "$n" -- \
+    $measure -n "$(rounds_for "$n")" -l "$n" -- \
       torvax "$bin/torvax -e__notitle -v$w/t.kob $w/t.asm" \
       64tass "64tass -q --flat -o $w/s.rom $w/s.asm" \
       ca65 "ca65 -o $w/c.o $w/c.s" \
-      "wc -l" "wc -l $w/t.asm"
+      "wc -l" "wc -l $w/t.asm" | tee "$w/m.txt"
     ld65 -C "$w/c.s.cfg" -o "$w/c.rom" "$w/c.o"
     peers="64tass and ca65"
   else
     echo "  (ca65 not run above $ca65_max lines: its time grows with the square of the length)"
-    $measure -l "$n" -- \
+    $measure -n "$(rounds_for "$n")" -l "$n" -- \
       torvax "$bin/torvax -e__notitle -v$w/t.kob $w/t.asm" \
       64tass "64tass -q --flat -o $w/s.rom $w/s.asm" \
-      "wc -l" "wc -l $w/t.asm"
+      "wc -l" "wc -l $w/t.asm" | tee "$w/m.txt"
     cp "$w/s.rom" "$w/c.rom"
     peers="64tass"
   fi
+  summary="$summary
+N=$n $(field "$w/m.txt" torvax 4) $(field "$w/m.txt" torvax 6) $(field "$w/m.txt" 64tass 7)"
   "$bin/veldor" "-O$w/t.rom" "$w/t.kob" > /dev/null
   if cmp -s "$w/t.rom" "$w/s.rom" && cmp -s "$w/t.rom" "$w/c.rom"; then
     echo "  ROM bytes: torvax and $peers agree ($(wc -c < "$w/t.rom") bytes)"
@@ -94,7 +103,9 @@ while [ $k -lt 64 ]; do
 done
 echo
 echo "Link: the $n-line program in 64 objects with PUBLIC/EXTERN names between them"
-$measure -- veldor "$bin/veldor -O$w/k.rom$kobs" ld65 "ld65 -C $w/kc/link.cfg -o $w/kc.rom$cobs"
+$measure -n "$rounds" -- veldor "$bin/veldor -O$w/k.rom$kobs" ld65 "ld65 -C $w/kc/link.cfg -o $w/kc.rom$cobs" |
+  tee "$w/m.txt"
+link_ratio=$(field "$w/m.txt" ld65 7)
 if cmp -s "$w/k.rom" "$w/kc.rom"; then
   echo "  ROM bytes: veldor and ld65 agree ($(wc -c < "$w/k.rom") bytes)"
 else
@@ -103,11 +114,12 @@ else
 fi
 rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
 
-# Linear cost: one long construct at two sizes; ns/line should stay the same.
+# Linear cost: one long construct at two sizes; ns/line should stay the same.  (At 100 000
+# lines these constructs take a few milliseconds, no more than starting the program.)
 crlf() { awk '{ printf "%s\r\n", $0 }'; }
 echo
 echo "Linear cost of torvax: one construct of K lines (macro expansions, repetitions, skipped lines)"
-for k in 100000 1000000; do
+for k in 1000000 5000000; do
   if [ -z "$flags" ]; then
     awk -v k=$k 'BEGIN { print "ADDB\tMACRO"; print "\tLDA\t\\1"; print "\tCLC"; print "\tADC\t#\\2";
       print "\tSTA\t\\1"; print "\tENDM"; print "\tORG\t$808000,0";
@@ -118,10 +130,34 @@ for k in 100000 1000000; do
     for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' | crlf > "$w/skip.asm"
   echo "K = $k"
   if [ -z "$flags" ]; then
-    $measure -l $k -- "macro calls" "$bin/torvax -e__notitle $w/mac.asm" "REPT" "$bin/torvax -e__notitle $w/rept.asm" \
-      "skipped IF" "$bin/torvax -e__notitle $w/skip.asm"
+    $measure -n "$(rounds_for "$k")" -l $k -- "macro" "$bin/torvax -e__notitle $w/mac.asm" \
+      "REPT" "$bin/torvax -e__notitle $w/rept.asm" "skipped-IF" "$bin/torvax -e__notitle $w/skip.asm" | tee "$w/m.txt"
+    summary="$summary
+macro$k $(field "$w/m.txt" macro 4)
+REPT$k $(field "$w/m.txt" REPT 4)"
   else
-    $measure -l $k -- "skipped IF" "$bin/torvax -e__notitle $w/skip.asm"
+    $measure -n "$(rounds_for "$k")" -l $k -- "skipped-IF" "$bin/torvax -e__notitle $w/skip.asm" | tee "$w/m.txt"
   fi
+  summary="$summary
+skip$k $(field "$w/m.txt" skipped-IF 4)"
 done
+
+# The targets, from the figures above.
+echo
+echo "Targets"
+echo "$summary" | awk -v link="$link_ratio" '
+  /^N=/ { n = substr($1, 3); ns[n] = $2; bpl[n] = $3; ratio[n] = $4 }
+  /^(macro|REPT|skip)/ { k[$1] = $2 }
+  END {
+    if ("1000000" in ratio)
+      printf "  torvax at 1000000 lines: %.2f times the throughput of 64tass (target 10): %s\n", ratio["1000000"], (ratio["1000000"] >= 10 ? "met" : "NOT met")
+    if ("1000000" in ns)
+      for (n in ns) if (n != "1000000") printf "  time per line at %d lines: %.1f ns, %+.0f%% of the %.1f ns at 1000000 (target: within 20%%): %s\n", n, ns[n], 100 * (ns[n] / ns["1000000"] - 1), ns["1000000"], ((ns[n] / ns["1000000"] >= 0.8 && ns[n] / ns["1000000"] <= 1.2) ? "met" : "NOT met")
+    for (c = 1; c <= 3; c++) {
+      name = c == 1 ? "macro" : c == 2 ? "REPT" : "skip"
+      if ((name "5000000") in k) printf "  %s: %.1f ns per line at K = 1000000, %.1f at 5000000 (target: within 20%%): %s\n", name, k[name "1000000"], k[name "5000000"], ((k[name "5000000"] / k[name "1000000"] >= 0.8 && k[name "5000000"] / k[name "1000000"] <= 1.2) ? "met" : "NOT met")
+    }
+    for (n in bpl) if (n + 0 >= 1000000) printf "  peak memory at %d lines: %.1f bytes per line (target 20): %s\n", n, bpl[n], (bpl[n] <= 20 ? "met" : "NOT met")
+    if (link != "") printf "  veldor on the 64-object link: %.2f times the throughput of ld65 (target 5): %s\n", link, (link >= 5 ? "met" : "NOT met")
+  }'
 exit ${status:-0}
