@@ -77,8 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p < line.data() || p > line.data() + text_len + 2) __builtin_trap();
         const uint8_t* list = a->frp;
         size_t len = a->tok_len;
-        if (len < 8 || tok::list_length(list, len) != len) __builtin_trap();
-        if (a->EXPRESSFLAGS & 0xC0) {
+        // A lone known number is taken without a token list; a deferred value always has one.
+        if (len == 0 && (a->EXPRESSFLAGS & 0xC0)) __builtin_trap();
+        if (len != 0 && (len < 8 || tok::list_length(list, len) != len)) __builtin_trap();
+        if (len == 0) {
+        } else if (a->EXPRESSFLAGS & 0xC0) {
             // Every reference is a known record; more pending operators than the evaluator holds
             // are refused as malformed, as they are when the value is known at once.
             tok::EvalResult r = tok::evaluate(list, len, true, false, resolve_symbol, a.get());
