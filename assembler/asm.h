@@ -68,7 +68,7 @@ constexpr int MAX_REPTS = 6;               // repeat blocks open at once
 // Text that repeat blocks and macro expansions read again, over the whole run: a repetition or
 // an expansion costs its bytes and REREAD_STEP more.  The bound keeps every source finite in
 // time (nested repeats and macros that call themselves several times grow exponentially).
-constexpr uint64_t REREAD_MAX = uint64_t(64) << 20;
+constexpr uint64_t REREAD_MAX = uint64_t(1) << 30;
 constexpr uint64_t REREAD_STEP = 16;
 
 struct Level {
