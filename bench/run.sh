@@ -114,32 +114,40 @@ else
 fi
 rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
 
-# Linear cost: one long construct at two sizes; ns/line should stay the same.  (At 100 000
-# lines these constructs take a few milliseconds, no more than starting the program.)
+# Linear cost: one long construct at two sizes; ns/line should stay the same.  A run may reread
+# at most 64 MB of macro and repeat text, each expansion or repetition counting 16 bytes more
+# than its text: a macro is called 100 000 and 1 000 000 times, a one-line repeat block runs
+# 1 000 000 and 2 000 000 times; a skipped conditional holds 1 000 000 and 5 000 000 lines (at
+# 100 000 lines these take a few milliseconds, no more than starting the program).
 crlf() { awk '{ printf "%s\r\n", $0 }'; }
 echo
-echo "Linear cost of torvax: one construct of K lines (macro expansions, repetitions, skipped lines)"
-for k in 1000000 5000000; do
-  if [ -z "$flags" ]; then
+echo "Linear cost of torvax: one construct of K lines (macro calls, repetitions, skipped lines)"
+for k in 100000 1000000 2000000 5000000; do
+  set --
+  if [ -z "$flags" ] && [ $k -le 1000000 ]; then
     awk -v k=$k 'BEGIN { print "ADDB\tMACRO"; print "\tLDA\t\\1"; print "\tCLC"; print "\tADC\t#\\2";
       print "\tSTA\t\\1"; print "\tENDM"; print "\tORG\t$808000,0";
       for (i = 0; i < k; i++) print "\tADDB\t$10," i % 256 }' | crlf > "$w/mac.asm"
+    set -- "$@" macro "$bin/torvax -e__notitle $w/mac.asm"
+  fi
+  if [ -z "$flags" ] && [ $k -ge 1000000 ] && [ $k -le 2000000 ]; then
     awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tREPT\t" k; print "\tNOP"; print "\tENDR" }' | crlf > "$w/rept.asm"
+    set -- "$@" REPT "$bin/torvax -e__notitle $w/rept.asm"
   fi
-  awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tIF\t0";
-    for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' | crlf > "$w/skip.asm"
+  if [ $k -eq 1000000 ] || [ $k -eq 5000000 ]; then
+    awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tIF\t0";
+      for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' | crlf > "$w/skip.asm"
+    set -- "$@" skipped-IF "$bin/torvax -e__notitle $w/skip.asm"
+  fi
+  [ $# -gt 0 ] || continue
   echo "K = $k"
-  if [ -z "$flags" ]; then
-    $measure -n "$(rounds_for "$k")" -l $k -- "macro" "$bin/torvax -e__notitle $w/mac.asm" \
-      "REPT" "$bin/torvax -e__notitle $w/rept.asm" "skipped-IF" "$bin/torvax -e__notitle $w/skip.asm" | tee "$w/m.txt"
-    summary="$summary
-macro$k $(field "$w/m.txt" macro 4)
-REPT$k $(field "$w/m.txt" REPT 4)"
-  else
-    $measure -n "$(rounds_for "$k")" -l $k -- "skipped-IF" "$bin/torvax -e__notitle $w/skip.asm" | tee "$w/m.txt"
-  fi
-  summary="$summary
-skip$k $(field "$w/m.txt" skipped-IF 4)"
+  $measure -n "$(rounds_for "$k")" -l $k -- "$@" | tee "$w/m.txt"
+  for name in macro REPT skipped-IF; do
+    v=$(field "$w/m.txt" $name 4)
+    [ -z "$v" ] || summary="$summary
+K $name $k $v"
+  done
+  rm -f "$w/mac.asm" "$w/rept.asm" "$w/skip.asm"
 done
 
 # The targets, from the figures above.
@@ -147,16 +155,14 @@ echo
 echo "Targets"
 echo "$summary" | awk -v link="$link_ratio" '
   /^N=/ { n = substr($1, 3); ns[n] = $2; bpl[n] = $3; ratio[n] = $4 }
-  /^(macro|REPT|skip)/ { k[$1] = $2 }
+  /^K / { if (!($2 in lo)) { lo[$2] = $3; lons[$2] = $4 } hi[$2] = $3; hins[$2] = $4 }
   END {
     if ("1000000" in ratio)
       printf "  torvax at 1000000 lines: %.2f times the throughput of 64tass (target 10): %s\n", ratio["1000000"], (ratio["1000000"] >= 10 ? "met" : "NOT met")
     if ("1000000" in ns)
       for (n in ns) if (n != "1000000") printf "  time per line at %d lines: %.1f ns, %+.0f%% of the %.1f ns at 1000000 (target: within 20%%): %s\n", n, ns[n], 100 * (ns[n] / ns["1000000"] - 1), ns["1000000"], ((ns[n] / ns["1000000"] >= 0.8 && ns[n] / ns["1000000"] <= 1.2) ? "met" : "NOT met")
-    for (c = 1; c <= 3; c++) {
-      name = c == 1 ? "macro" : c == 2 ? "REPT" : "skip"
-      if ((name "5000000") in k) printf "  %s: %.1f ns per line at K = 1000000, %.1f at 5000000 (target: within 20%%): %s\n", name, k[name "1000000"], k[name "5000000"], ((k[name "5000000"] / k[name "1000000"] >= 0.8 && k[name "5000000"] / k[name "1000000"] <= 1.2) ? "met" : "NOT met")
-    }
+    for (c in lo) if (hi[c] != lo[c])
+      printf "  %s: %.1f ns per line at K = %d, %.1f at %d (target: within 20%%): %s\n", c, lons[c], lo[c], hins[c], hi[c], ((hins[c] / lons[c] >= 0.8 && hins[c] / lons[c] <= 1.2) ? "met" : "NOT met")
     for (n in bpl) if (n + 0 >= 1000000) printf "  peak memory at %d lines: %.1f bytes per line (target 20): %s\n", n, bpl[n], (bpl[n] <= 20 ? "met" : "NOT met")
     if (link != "") printf "  veldor on the 64-object link: %.2f times the throughput of ld65 (target 5): %s\n", link, (link >= 5 ? "met" : "NOT met")
   }'
