@@ -51,7 +51,8 @@ fi
 
 echo "Benchmark: $(nproc) cores, $(uname -m), torvax $(cd "$here/.." && git rev-parse --short HEAD 2>/dev/null || echo '?')"
 echo "64tass: $(64tass --version 2>&1 | head -1)    ca65: $(ca65 --version 2>&1 | head -1)"
-echo "Median of $rounds alternating rounds (3 times as many up to 100000 lines) after one warm-up round,"
+echo "Median of $rounds alternating rounds (3 times as many up to 100000 lines and for the constructs"
+echo "of K lines) after one warm-up round,"
 echo "each counted run right after an uncounted run of the same command; time/first = this program's"
 echo "time over torvax's, round by round."
 for n in $sizes; do
@@ -141,7 +142,7 @@ for k in 100000 1000000 2000000 5000000; do
   fi
   [ $# -gt 0 ] || continue
   echo "K = $k"
-  $measure -n "$(rounds_for "$k")" -l $k -- "$@" | tee "$w/m.txt"
+  $measure -n $((rounds * 3)) -l $k -- "$@" | tee "$w/m.txt"
   for name in macro REPT skipped-IF; do
     v=$(field "$w/m.txt" $name 4)
     [ -z "$v" ] || summary="$summary
