@@ -70,6 +70,9 @@ constexpr int MAX_REPTS = 6;               // repeat blocks open at once
 // time (nested repeats and macros that call themselves several times grow exponentially).
 constexpr uint64_t REREAD_MAX = uint64_t(1) << 30;
 constexpr uint64_t REREAD_STEP = 16;
+// Errors and warnings raised in a run, reported or not (only the first of a file line is
+// reported): each costs far more than a line, so that a runaway source full of them ends soon.
+constexpr uint32_t DIAGNOSTICS_MAX = uint32_t(1) << 18;
 
 struct Level {
     uint8_t kind = 0;
@@ -263,6 +266,7 @@ struct Assembler {
     int NUMMACS = 0;
     ReptEntry RPTSTACK[MAX_REPTS];
     uint64_t reread = 0;  // bytes read again by repetitions and expansions (REREAD_MAX)
+    uint32_t diagnostics = 0;  // errors and warnings raised (DIAGNOSTICS_MAX)
     // Macro bodies, one after the other: a 4-byte length, the text, then a backslash and 0.
     std::vector<uint8_t> macro_store;
     uint8_t MACROBUF[MACROBUF_SIZE + 8];

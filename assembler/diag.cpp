@@ -48,6 +48,7 @@ void report_error(Assembler& a, Msg m, const uint8_t* pos) {
     a.ASSEMFLAGS &= uint8_t(~1);
     // A diagnostic raised by the error format itself cannot be reported through it.
     if (a.DOINGERR) fatal(a, Msg::ErrorInDeferror);
+    if (++a.diagnostics > DIAGNOSTICS_MAX) fatal(a, Msg::TooManyDiagnostics);
     // One report per file line: every line of a macro expansion counts as its invoking line.
     uint32_t line = GETLINE(a), serial = file_level_serial(a);
     if (line != a.ERRLINE.line || serial != a.ERRLINE.serial) {

@@ -21,6 +21,7 @@ enum class MsgKind : uint8_t { Error = 0, Warning = 1, Fatal = 2 };
     X(UnknownBlock, Fatal, "Unknown object block.. (REPORT THIS).")                             \
     X(LineTooLong, Fatal, "Source line longer than 32768 bytes.")                               \
     X(TooMuchRereading, Fatal, "Repeats and macro expansions reread more than 1 GB of text.")  \
+    X(TooManyDiagnostics, Fatal, "More than 262144 errors and warnings.")                      \
     X(IllegalChar, Error, "Illegal character in symbol")                                        \
     X(ExtraChars, Error, "Extra characters at end of line")                                     \
     X(DefinedTwice, Error, "Symbol defined twice")                                              \
