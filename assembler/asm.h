@@ -379,12 +379,11 @@ void BIN2HEXB(uint8_t v, char* out);
 // Symbols.
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode = false);
 void restore_parent(Assembler& a);
-// A name as read from the source: folded, with its bucket and its lookup hash.
+// A name as read from the source: folded, with its lookup hash.
 struct NameKey {
     char text[MAX_NAME + 2];
     size_t n = 0;     // characters
     uint8_t len = 0;  // characters + 1, as stored in the record
-    unsigned bucket = 0;
     uint32_t hash = 0;
 };
 uint32_t find_global(Assembler& a, const NameKey& k);

@@ -38,7 +38,6 @@ unsigned hash_name(const char* name, size_t n) {
 void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
     // The first character is taken without the name-character test.
     uint8_t c = fold(*p++);
-    uint32_t h = 2u * c;
     uint32_t strong = (2166136261u ^ c) * 16777619u;
     size_t n = 0;
     k.text[n++] = char(c);
@@ -46,14 +45,12 @@ void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
         ++p;
         if (n < size_t(MAX_NAME)) k.text[n] = char(c);
         ++n;
-        h = 2 * (h + c);
         strong = (strong ^ c) * 16777619u;
     }
     if (n > size_t(MAX_NAME)) ERROR_ROUT(a, Msg::NameTooLong);
     k.text[n] = 0;
     k.n = n;
     k.len = uint8_t(n + 1);
-    k.bucket = (h >> 2) & 1023;
     k.hash = strong;
 }
 
@@ -134,7 +131,8 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     s.key = index_hash(k.hash, parent);
     a.syms.push_back(s);
     uint32_t idx = uint32_t(a.syms.size() - 1);
-    unsigned bucket = k.bucket;
+    // The bucket is needed only here: computed from the stored name, not for every name read.
+    unsigned bucket = hash_name(k.text, k.n);
     if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
     else a.HASHTABLE[bucket] = idx;
     a.hash_tail[bucket] = idx;
