@@ -69,7 +69,7 @@ constexpr int MAX_REPTS = 6;               // repeat blocks open at once
 // an expansion costs its bytes and REREAD_STEP more.  The bound keeps every source finite in
 // time (nested repeats and macros that call themselves several times grow exponentially).
 constexpr uint64_t REREAD_MAX = uint64_t(1) << 30;
-constexpr uint64_t REREAD_STEP = 16;
+constexpr uint64_t REREAD_STEP = 64;
 // Errors and warnings raised in a run, reported or not (only the first of a file line is
 // reported): each costs far more than a line, so that a runaway source full of them ends soon.
 constexpr uint32_t DIAGNOSTICS_MAX = uint32_t(1) << 18;

@@ -116,7 +116,7 @@ fi
 rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
 
 # Linear cost: one long construct at two sizes; ns/line should stay the same.  A run may reread
-# at most 64 MB of macro and repeat text, each expansion or repetition counting 16 bytes more
+# at most 1 GB of macro and repeat text, each expansion or repetition counting 64 bytes more
 # than its text: a macro is called 100 000 and 1 000 000 times, a one-line repeat block runs
 # 1 000 000 and 2 000 000 times; a skipped conditional holds 1 000 000 and 5 000 000 lines (at
 # 100 000 lines these take a few milliseconds, no more than starting the program).

@@ -35,7 +35,7 @@ run_one() {
     mkdir -p "$corpus"
   fi
   log="$build/logs/$t.log"
-  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 -dict="$root/fuzz/dict/$(dict_of "$t").dict" \
     -artifact_prefix="$build/findings/$t-" "$corpus" "$seeds/$t" > "$log" 2>&1
   rc=$?

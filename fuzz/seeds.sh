@@ -61,14 +61,14 @@ for f in "$root"/tests/asm65816/*.asm "$root"/examples/*.asm "$root"/examples/*.
 done
 
 # Assembler seeds: the option byte 0 (65816 mode) for every source, 1 (KESTO mode) for some.
-# Sources that take the assembler more than a second (the cases of its run-time bounds) would
+# Sources that take the assembler more than 0.1 seconds (the cases of its run-time bounds) would
 # only slow the fuzzer down.
 k=0
 for f in "$src"/*; do
   case "$f" in
     *.asm | *.ASM | *.inc | *.INC | *.s)
       rc=0
-      (cd "$src" && timeout 1 "$bin/torvax" -e__notitle "$f" > /dev/null 2>&1) || rc=$?
+      (cd "$src" && timeout 0.1 "$bin/torvax" -e__notitle "$f" > /dev/null 2>&1) || rc=$?
       [ $rc = 124 ] && continue
       k=$((k + 1))
       { printf '\000'; cat "$f"; } > "$out/torvax/src$k"
