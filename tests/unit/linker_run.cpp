@@ -1,5 +1,6 @@
 // Whole links run in-process: block pieces, large extern sections, the streamed image, the
 // download hand-off and the break flag; and one link of the program itself, interrupted.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -246,7 +248,20 @@ TEST(LinkerRun, GapsDoNotCostMemory) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak resident set grew by KB";
 }
 
-// An interrupted link fails with the status of a process ended by SIGINT.
+// The names of the files in `dir`, sorted.
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* dp = opendir(dir.c_str())) {
+        while (dirent* e = readdir(dp))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        closedir(dp);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An interrupted link fails with the status of a process ended by SIGINT, and leaves neither a
+// ROM file nor the temporary file it was written to.
 TEST(LinkerRun, BreakStopsTheRunWithStatus130) {
     TempDir d;
     write_file(d / "a.KOB", object(0, {1}));
@@ -254,7 +269,7 @@ TEST(LinkerRun, BreakStopsTheRunWithStatus130) {
     LinkResult r = link({"-O", d / "rom.bin", d / "a"}, nullptr, &flag);
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(r.out, "Veldor KVX v1.08x\n\nConstructing Rom Image.\nCtrl-C or Break pressed during processing.\n");
-    EXPECT_TRUE(read_file(d / "rom.bin").empty());
+    EXPECT_EQ(files_in(d.path), std::vector<std::string>{"a.KOB"});
 }
 
 TEST(LinkerRun, TwoRunsInOneProcessAgree) {
@@ -341,7 +356,7 @@ TEST(LinkerRun, DamagedBytesNeverBreakTheLinker) {
 
 #ifdef VELDOR_PROGRAM
 // A real Ctrl-C: the program waits for the words of a list file that is a FIFO, receives SIGINT
-// there, stops and exits with 130.  The FIFO's writer side is opened only once the program has
+// there, stops and exits with 130, leaving no ROM file.  The FIFO's writer side is opened only once the program has
 // opened it for reading, which it does after installing its handler.
 TEST(LinkerRun, SigintDuringALinkExits130) {
     TempDir d;
@@ -351,7 +366,7 @@ TEST(LinkerRun, SigintDuringALinkExits130) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::FILE* o = std::freopen(out.c_str(), "w", stdout);
-        if (o) execl(VELDOR_PROGRAM, "veldor", ("@" + fifo).c_str(), static_cast<char*>(nullptr));
+        if (o) execl(VELDOR_PROGRAM, "veldor", "-O", (d / "rom.bin").c_str(), ("@" + fifo).c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int fd = -1, status = 0;
@@ -368,5 +383,7 @@ TEST(LinkerRun, SigintDuringALinkExits130) {
     std::vector<uint8_t> text = read_file(out);
     EXPECT_EQ(std::string(text.begin(), text.end()),
               "Veldor KVX v1.08x\n\nConstructing Rom Image.\nCtrl-C or Break pressed during processing.\n");
+    // The ROM file was being written under a temporary name: neither it nor the name is left.
+    EXPECT_EQ(files_in(d.path), (std::vector<std::string>{"objs.lst", "out.txt"}));
 }
 #endif
