@@ -11,7 +11,7 @@ seconds=$2
 parallel=$3
 mode=${4:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets="torvax express veldor mapmerge kobdump"
+targets="torvax express veldor mapmerge kobdump mapsym"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -21,7 +21,7 @@ mkdir -p "$build/findings" "$build/logs"
 dict_of() {
   case $1 in
     veldor | kobdump) echo kob ;;
-    mapmerge) echo map ;;
+    mapmerge | mapsym) echo map ;;
     *) echo "$1" ;;
   esac
 }

@@ -6,11 +6,12 @@
 # OUT_DIR/veldor    linkable files assembled from the sources, and those of the case files
 # OUT_DIR/kobdump   the same objects
 # OUT_DIR/mapmerge  MAP files assembled from the sources, and those of the case files
+# OUT_DIR/mapsym    the same MAP files
 set -eu
 bin=$(cd "$1" && pwd)
 out=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$out"/torvax "$out"/express "$out"/veldor "$out"/kobdump "$out"/mapmerge
+mkdir -p "$out"/torvax "$out"/express "$out"/veldor "$out"/kobdump "$out"/mapmerge "$out"/mapsym
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 
@@ -144,3 +145,4 @@ rm -rf "$work"
 printf 'KOBJ\001\001\000\000\000' > "$out/veldor/empty.kob"
 cp "$out/veldor/empty.kob" "$out/kobdump/"
 printf 'SIZESM32\000\000' > "$out/mapmerge/empty.MAP"
+cp "$out"/mapmerge/* "$out/mapsym/"
