@@ -221,6 +221,8 @@ uint32_t read_params(Assembler& a, const uint8_t*& p) {
 uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     uint8_t* out = a.MACROBUF + a.MACROPTR;
     uint8_t* lim = a.MACROBUF + MACROBUF_SIZE - 2;  // room for the end-of-level mark
+    // An expansion that filled the stack to its end mark leaves no room for one inside it.
+    if (out > lim) ERROR_ROUT(a, Msg::MacroBufFull);
     auto put = [&](const void* s, size_t n) {
         if (n > size_t(lim - out)) ERROR_ROUT(a, Msg::MacroBufFull);
         std::memcpy(out, s, n);
