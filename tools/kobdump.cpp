@@ -64,9 +64,7 @@
 // a reference outside the name list, ...) is shown as
 //     expr (cannot be written as source: <why>)
 // which, holding blanks, can never be taken for an expression.
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +74,7 @@
 
 #include "kob.h"
 #include "tokens.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -392,36 +391,7 @@ bool dump(const std::vector<uint8_t>& file, const Out& out, std::string& why) {
 constexpr size_t MAX_FILE = size_t(256) << 20;
 
 bool read_file(const char* path, std::vector<uint8_t>& data, std::string& why) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        why = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    // A folder or a device (/dev/zero) is no object, and reading one may never end.
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        std::fclose(f);
-        why = "not a regular file or a pipe";
-        return false;
-    }
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        data.insert(data.end(), buf, buf + n);
-        if (data.size() > MAX_FILE) {
-            std::fclose(f);
-            why = "larger than 256 MB";
-            return false;
-        }
-    }
-    bool bad = std::ferror(f) != 0;
-    int err = errno;
-    std::fclose(f);
-    if (bad) {
-        why = std::string("cannot read: ") + std::strerror(err);
-        return false;
-    }
-    return true;
+    return read_whole_file(path, MAX_FILE, data, why);
 }
 
 void usage(std::FILE* f) {

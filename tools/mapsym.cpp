@@ -13,7 +13,6 @@
 // 24 to 31 set (negative constants), which are no 24-bit address.  The register-width records
 // of the MAP file are not exported (the symbol file has no place for them).  A damaged MAP file is refused as a whole: no output file is written, one
 // line "mapsym: FILE: <what is wrong>" goes to standard error and the exit status is 1.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "mapfile.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -39,32 +39,7 @@ struct Label {
 constexpr size_t MAX_FILE = size_t(64) << 20;
 
 bool read_file(const char* path, std::vector<uint8_t>& data, std::string& why) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        why = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    // A folder or a device (/dev/zero) is no MAP file, and reading one may never end.
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
-        std::fclose(f);
-        why = "not a regular file or a pipe";
-        return false;
-    }
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        data.insert(data.end(), buf, buf + n);
-        if (data.size() > MAX_FILE) {
-            std::fclose(f);
-            why = "larger than 64 MB";
-            return false;
-        }
-    }
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad) why = "cannot read";
-    return !bad;
+    return read_whole_file(path, MAX_FILE, data, why);
 }
 
 uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
