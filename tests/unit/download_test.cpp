@@ -11,6 +11,7 @@
 #include <fstream>
 #include <new>
 
+#include "temp_files.h"
 #include "kob.h"
 #include "linker.h"
 #include "sender/download.h"
@@ -114,25 +115,6 @@ std::string compare(const std::vector<PortOp>& want, const std::vector<PortOp>& 
     if (i == want.size() && i == got.size()) return "";
     return "access " + std::to_string(i) + " of " + std::to_string(want.size()) + " expected: want " +
            (i < want.size() ? show(want[i]) : "nothing more") + ", got " + (i < got.size() ? show(got[i]) : "nothing more");
-}
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char t[] = "/tmp/veldor-send-XXXXXX";
-        path = mkdtemp(t);
-    }
-    ~TempDir() { EXPECT_EQ(0, std::system(("rm -rf '" + path + "'").c_str())); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // An object with code blocks at the given positions.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_files.h"
 #include "kob.h"
 #include "linker.h"
 #include "tokens.h"
@@ -24,25 +25,6 @@
 namespace {
 
 const uint8_t REF0[] = {0x80, 0, 0, 0, 0, 0, 0, 0};  // the record's first name
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char t[] = "/tmp/veldor-unit-XXXXXX";
-        path = mkdtemp(t);
-    }
-    ~TempDir() { EXPECT_EQ(0, std::system(("rm -rf '" + path + "'").c_str())); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 struct LinkResult {
     int status = 0;
