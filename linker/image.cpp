@@ -60,7 +60,8 @@ void splurge(Linker& L) {
         std::string why;
         SendTarget t{L.ADSmode, L.ADSsuperchild, L.ADScicflag, L.hubcard, L.hubport, L.portad, L.rtype};
         if (!L.sender) {
-            say(L, "Error: Downloading to the hardware is not built yet.\n");
+            // Linked into a program without port access (the fuzzing targets, some tests).
+            say(L, "Error: This program has no port access and cannot download.\n");
             L.error = 1;
         } else if (!L.sender->start(t, why)) {
             say(L, "Error: %s.\n", why.c_str());
