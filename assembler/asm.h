@@ -27,15 +27,23 @@ constexpr uint8_t SF_PUBLIC = 0x80;
 constexpr int MAX_NAME = 254;  // characters of a symbol name
 constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
 
+// Local labels of a parent up to this many are found by walking the parent's chain of them
+// and stay out of the lookup index; a parent with more has all of its local labels indexed.
+constexpr uint16_t LOCAL_CHAIN_MAX = 24;
+
 // The members are ordered so that the record packs into 32 bytes.
 struct Symbol {
     const char* name = nullptr;
-    const char* parent = nullptr;  // local labels only
-    uint32_t next = 0;             // index of the next record in the bucket, 0 = none
+    uint32_t parent = 0;  // local labels: the record of their parent label; 0 = none
+    uint32_t next = 0;    // index of the next record in the bucket, 0 = none
     uint32_t value = 0;
     uint32_t key = 0;  // lookup hash of the name and parent
+    // A parent: its newest local label.  A local label: the one made before it under the
+    // same parent.  0 = none.
+    uint32_t chain = 0;
     uint8_t flags = 0;
-    uint8_t len = 0;  // characters + 1
+    uint8_t len = 0;      // characters + 1
+    uint16_t locals = 0;  // a parent: local labels made under it (counting stops at 0xFFFF)
 };
 
 // A slot of the symbol lookup index: the lookup hash beside the record it leads to, so that a
@@ -245,8 +253,10 @@ struct Assembler {
     TextPool symtext;
     char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2];
     size_t LOCSYMTXPTR = 0, OLDLOCSYMTX = 0;
-    const char* PARENTPTR = nullptr;
-    const char* OLDPARENTPTR = nullptr;
+    // The current parent of local labels, and the one before the statement's label: record
+    // indices (0 = none), so that the parent's record is at hand for its chain of local labels.
+    uint32_t PARENTPTR = 0;
+    uint32_t OLDPARENTPTR = 0;
     uint32_t LASTSYMPTR = 0;
     uint32_t LONGAADDR = 0, LONGIADDR = 0, NARGADDR = 0;
 
@@ -389,7 +399,7 @@ struct NameKey {
 uint32_t find_global(Assembler& a, const NameKey& k);
 uint32_t find_local(Assembler& a, const NameKey& k);
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
-                    const char* parent);
+                    uint32_t parent);
 unsigned hash_name(const char* name, size_t n);
 // Reads and folds the name at p.
 void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot = false);

@@ -272,7 +272,7 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
                     v = 0;  // only whether the name is defined matters
                 } else {
                     const char* stored = a.symtext.store(k.text, k.n);
-                    v = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : nullptr);
+                    v = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : 0);
                     a.SYMBOLS++;
                     ref = true;
                 }

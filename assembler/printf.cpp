@@ -187,7 +187,7 @@ void percent(Formatter& f, const uint8_t*& p) {
         f.col = 0;
         return;
     case 'p':
-        if (a.PARENTPTR) f.counted(a.PARENTPTR);
+        if (a.PARENTPTR) f.counted(a.syms[a.PARENTPTR].name);
         return;
     case 'q': f.counted("\"", 1); return;
     case 's': a.ASSEMFLAGS |= 2; return;

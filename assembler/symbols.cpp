@@ -56,10 +56,16 @@ void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
 
 namespace {
 
-uint32_t index_hash(uint32_t name_hash, const char* parent) {
-    uint64_t x = uint64_t(name_hash) ^ (uint64_t(reinterpret_cast<uintptr_t>(parent)) * 0x9E3779B97F4A7C15ull);
+uint32_t index_hash(uint32_t name_hash, uint32_t parent) {
+    uint64_t x = uint64_t(name_hash) ^ (uint64_t(parent) * 0x9E3779B97F4A7C15ull);
     x ^= x >> 29;
     return uint32_t(x) | 1u;  // never 0, which marks a free slot
+}
+
+// Whether the record is in the lookup index: every record but the local labels of a parent
+// that has few of them.
+bool indexed(const Assembler& a, const Symbol& s) {
+    return !s.parent || a.syms[s.parent].locals > LOCAL_CHAIN_MAX;
 }
 
 void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
@@ -67,13 +73,24 @@ void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
     size_t i = hk & mask;
     while (a.index[i].rec) i = (i + 1) & mask;
     a.index[i] = {hk, rec};
+    a.index_count++;
 }
 
-// Rebuilds the index in creation order, so that equal keys keep their order.
-void index_grow(Assembler& a) {
+// Enters `n` records that have just become indexed (in creation order) into the index, which
+// stays at most half full.  When it must grow it is rebuilt from all records in creation order,
+// so that equal keys keep their order; the rebuild enters the new ones with the others.
+void index_add(Assembler& a, const uint32_t* recs, size_t n) {
+    size_t need = a.index_count + n;
+    if (2 * need <= a.index.size()) {
+        for (size_t i = 0; i < n; ++i) index_insert(a, recs[i], a.syms[recs[i]].key);
+        return;
+    }
     size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
+    while (2 * need > cap) cap *= 2;
     a.index.assign(cap, IndexSlot{});
-    for (uint32_t r = 1; r < a.syms.size(); ++r) index_insert(a, r, a.syms[r].key);
+    a.index_count = 0;
+    for (uint32_t r = 1; r < a.syms.size(); ++r)
+        if (indexed(a, a.syms[r])) index_insert(a, r, a.syms[r].key);
 }
 
 template <class Match>
@@ -102,26 +119,40 @@ uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
 }  // namespace
 
 uint32_t find_global(Assembler& a, const NameKey& k) {
-    return recent_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
+    return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
         return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
     });
 }
 
 uint32_t find_macro(Assembler& a, const NameKey& k) {
-    return index_find(a, index_hash(k.hash, nullptr), [&](const Symbol& s) {
+    return index_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
         return s.len == k.len && (s.flags & SF_MACRO) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
     });
 }
 
+// A parent's local labels are few and looked up only while it is the current parent: the walk
+// of its chain reads records that were made a moment ago, where a lookup in the index of all
+// records would wait for memory, above all for a name that does not exist yet.
 uint32_t find_local(Assembler& a, const NameKey& k) {
     if (!a.PARENTPTR) return 0;
-    return recent_find(a, index_hash(k.hash, a.PARENTPTR), [&](const Symbol& s) {
-        return s.len == k.len && s.parent == a.PARENTPTR && std::memcmp(s.name, k.text, k.n) == 0;
-    });
+    uint32_t hk = index_hash(k.hash, a.PARENTPTR);
+    const Symbol& parent = a.syms[a.PARENTPTR];
+    if (parent.locals > LOCAL_CHAIN_MAX) {
+        return recent_find(a, hk, [&](const Symbol& s) {
+            return s.len == k.len && s.parent == a.PARENTPTR && std::memcmp(s.name, k.text, k.n) == 0;
+        });
+    }
+    // The chain runs from the newest; the index would answer with the oldest that matches.
+    uint32_t found = 0;
+    for (uint32_t r = parent.chain; r; r = a.syms[r].chain) {
+        const Symbol& s = a.syms[r];
+        if (s.key == hk && s.len == k.len && std::memcmp(s.name, k.text, k.n) == 0) found = r;
+    }
+    return found;
 }
 
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
-                    const char* parent) {
+                    uint32_t parent) {
     Symbol s;
     s.flags = flags;
     s.len = k.len;
@@ -136,8 +167,22 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
     else a.HASHTABLE[bucket] = idx;
     a.hash_tail[bucket] = idx;
-    if (2 * (a.syms.size()) > a.index.size()) index_grow(a);
-    else index_insert(a, idx, s.key);
+    if (parent) {
+        Symbol& p = a.syms[parent];
+        a.syms[idx].chain = p.chain;
+        p.chain = idx;
+        if (p.locals < 0xFFFF) p.locals++;
+        if (p.locals <= LOCAL_CHAIN_MAX) return idx;
+        if (p.locals == LOCAL_CHAIN_MAX + 1) {
+            // One local label too many for the walk: all of the parent's join the index.
+            uint32_t all[LOCAL_CHAIN_MAX + 1];
+            size_t n = LOCAL_CHAIN_MAX + 1;
+            for (uint32_t r = idx; r; r = a.syms[r].chain) all[--n] = r;
+            index_add(a, all, LOCAL_CHAIN_MAX + 1);
+            return idx;  // not cached: the first lookup through the index will be
+        }
+    }
+    index_add(a, &idx, 1);
     // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
     if (flags & SF_SYMBOL) a.recent[s.key & (RECENT_SIZE - 1)] = {s.key, idx};
     return idx;
@@ -183,8 +228,8 @@ uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     uint32_t r = find_global(a, k);
     if (!r) {
         const char* stored = a.symtext.store(k.text, k.n);
-        r = new_record(a, k, stored, SF_SYMBOL, a.PCADDR, nullptr);
-        a.PARENTPTR = stored;
+        r = new_record(a, k, stored, SF_SYMBOL, a.PCADDR, 0);
+        a.PARENTPTR = r;
         a.LASTSYMPTR = r;
         a.stmt_has_label = true;
         a.label_was_global = true;
@@ -200,7 +245,7 @@ uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     } else if ((s.flags & SF_UNDEF) && !extern_mode) {
         s.flags = uint8_t((s.flags & SF_PUBLIC) | SF_SYMBOL);
         s.value = a.PCADDR;
-        a.PARENTPTR = s.name;
+        a.PARENTPTR = r;
         a.LASTSYMPTR = r;
         a.stmt_has_label = true;
         a.label_was_global = true;
@@ -258,7 +303,7 @@ void P_LOCAL(Assembler& a) {
     if (a.ASSEMFLAGS & 1) return;
     if (!a.stmt_has_label || a.label_was_global || !a.syms[a.LASTSYMPTR].parent) ERROR_ROUT(a, Msg::NeedLabel);
     const Symbol& local = a.syms[a.LASTSYMPTR];
-    std::string text = a.PARENTPTR ? a.PARENTPTR : "";
+    std::string text = a.PARENTPTR ? a.syms[a.PARENTPTR].name : "";
     text.append(local.name, local.len - 1u);
     text += '\t';
     const uint8_t* p = reinterpret_cast<const uint8_t*>(text.c_str());

@@ -47,7 +47,7 @@ void define_symbols(Assembler& a) {
     define_predefined(a, "FAR", 0, SF_SYMBOL | SF_EXTERN);
     define_predefined(a, "LATER", 0, SF_SYMBOL | SF_UNDEF);
     define_predefined(a, "PARENT", 0x8000, SF_SYMBOL);
-    a.PARENTPTR = a.syms[a.LASTSYMPTR].name;
+    a.PARENTPTR = a.LASTSYMPTR;
     declare_string(a, "TEXT", 16, "hello");
     a.PCADDR = a.star_pc = 0x808000;
 }
