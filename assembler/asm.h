@@ -9,6 +9,7 @@
 #include "host.h"
 #include "messages.h"
 #include "objimage.h"
+#include "page_array.h"
 
 // Thrown by ERROR_ROUT only: the statement is abandoned, the statement loop resumes.
 struct StatementAbandoned {};
@@ -242,12 +243,12 @@ struct Assembler {
     bool NEEDLF = false;
 
     // Symbols.
-    std::vector<Symbol> syms;  // index 0 unused
+    PageArray<Symbol> syms;  // index 0 unused
     uint32_t HASHTABLE[1024] = {0};
     uint32_t hash_tail[1024] = {0};
     // The lookup index over all records: open addressing on the name's hash and its parent,
     // so that lookups stay fast however long the bucket chains grow.
-    std::vector<IndexSlot> index;
+    PageArray<IndexSlot> index;
     IndexSlot recent[RECENT_SIZE];  // the last record found or made per lookup hash
     size_t index_count = 0;
     TextPool symtext;
@@ -305,7 +306,7 @@ struct Assembler {
     } sel;
 
     // Deferred expressions and external references.
-    std::vector<FrRecord> frs;
+    PageArray<FrRecord> frs;
     std::vector<ExtRecord> exts;
 
     // Object image.

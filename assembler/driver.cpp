@@ -5,7 +5,7 @@
 
 Assembler::Assembler(Host& h, const Variant& v) : host(h), variant(v) {
     syms.reserve(4096);
-    syms.emplace_back();  // index 0 is "no record"
+    syms.push_back(Symbol{});  // index 0 is "no record"
     strings.reserve(4096);
     PRINTFDEST = PRINTBUFFER;
     levels[0].kind = LV_FILE;

@@ -87,10 +87,16 @@ void index_add(Assembler& a, const uint32_t* recs, size_t n) {
     }
     size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
     while (2 * need > cap) cap *= 2;
-    a.index.assign(cap, IndexSlot{});
+    a.index.assign_zeroed(cap, true);
     a.index_count = 0;
-    for (uint32_t r = 1; r < a.syms.size(); ++r)
+    size_t mask = cap - 1;
+    uint32_t end = uint32_t(a.syms.size());
+    for (uint32_t r = 1; r < end; ++r) {
+        // Each record goes to a place of its own in a table far larger than the caches: the
+        // places of the records a little further on are fetched meanwhile.
+        if (r + 16 < end) __builtin_prefetch(&a.index[a.syms[r + 16].key & mask], 1);
         if (indexed(a, a.syms[r])) index_insert(a, r, a.syms[r].key);
+    }
 }
 
 template <class Match>
