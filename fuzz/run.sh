@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs every fuzzing target for a set time and fails on any finding:
 #   fuzz/run.sh FUZZ_BUILD_DIR SECONDS PARALLEL [smoke]
+# FUZZ_TARGETS in the environment names a subset (for example "torvax express").
 # Each target starts from its seed corpus (built from the test fixtures by seeds.sh) and, unless
 # "smoke" is given, from what earlier runs kept in FUZZ_BUILD_DIR/corpus/<target>.  Findings
 # are written to FUZZ_BUILD_DIR/findings/<target>-...; each must become a regression case
@@ -11,7 +12,7 @@ seconds=$2
 parallel=$3
 mode=${4:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets="torvax express veldor mapmerge kobdump mapsym"
+targets=${FUZZ_TARGETS:-"torvax express veldor mapmerge kobdump mapsym"}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
