@@ -24,8 +24,7 @@ void put(Assembler& a, uint8_t op, uint32_t n, uint32_t v, bool deferred, uint8_
         defer(a, kind, at, a.PCADDR);
         v = 0;
     }
-    uint8_t b[4] = {op, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
-    emit(a, b, 1 + n);
+    emit_op(a, op, n, v);
 }
 
 // A multi-mode instruction: GETEA, then the cell of the mode.

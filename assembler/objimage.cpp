@@ -64,6 +64,20 @@ void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     im.total += n;
 }
 
+void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
+    ObjectImage& im = a.image;
+    uint8_t* d = im.buffers.back().get() + im.wpos;
+    d[0] = op;
+    switch (n) {
+    case 3: d[3] = uint8_t(v >> 16); [[fallthrough]];
+    case 2: d[2] = uint8_t(v >> 8); [[fallthrough]];
+    case 1: d[1] = uint8_t(v); [[fallthrough]];
+    default: break;
+    }
+    im.wpos += 1 + n;
+    im.total += 1 + n;
+}
+
 uint8_t* obj_byte(Assembler& a, ObjPos at, uint32_t k) {
     const ObjBlock& b = a.image.blocks[at.block];
     return a.image.buffers[b.buffer].get() + b.code + at.offset + k;
