@@ -56,6 +56,14 @@ void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
 
 namespace {
 
+// The stored name of a record against a name read (of the same length): names are short, and a
+// plain loop costs less than a call.
+bool same_name(const char* stored, const NameKey& k) {
+    for (size_t i = 0; i < k.n; ++i)
+        if (stored[i] != k.text[i]) return false;
+    return true;
+}
+
 uint32_t index_hash(uint32_t name_hash, uint32_t parent) {
     uint64_t x = uint64_t(name_hash) ^ (uint64_t(parent) * 0x9E3779B97F4A7C15ull);
     x ^= x >> 29;
@@ -126,13 +134,13 @@ uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
 
 uint32_t find_global(Assembler& a, const NameKey& k) {
     return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
-        return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
+        return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && same_name(s.name, k);
     });
 }
 
 uint32_t find_macro(Assembler& a, const NameKey& k) {
     return index_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
-        return s.len == k.len && (s.flags & SF_MACRO) && !s.parent && std::memcmp(s.name, k.text, k.n) == 0;
+        return s.len == k.len && (s.flags & SF_MACRO) && !s.parent && same_name(s.name, k);
     });
 }
 
@@ -145,14 +153,14 @@ uint32_t find_local(Assembler& a, const NameKey& k) {
     const Symbol& parent = a.syms[a.PARENTPTR];
     if (parent.locals > LOCAL_CHAIN_MAX) {
         return recent_find(a, hk, [&](const Symbol& s) {
-            return s.len == k.len && s.parent == a.PARENTPTR && std::memcmp(s.name, k.text, k.n) == 0;
+            return s.len == k.len && s.parent == a.PARENTPTR && same_name(s.name, k);
         });
     }
     // The chain runs from the newest; the index would answer with the oldest that matches.
     uint32_t found = 0;
     for (uint32_t r = parent.chain; r; r = a.syms[r].chain) {
         const Symbol& s = a.syms[r];
-        if (s.key == hk && s.len == k.len && std::memcmp(s.name, k.text, k.n) == 0) found = r;
+        if (s.key == hk && s.len == k.len && same_name(s.name, k)) found = r;
     }
     return found;
 }
