@@ -104,6 +104,12 @@ EvalResult evaluate(const uint8_t* list, size_t len, bool refs, bool div_zero_is
     p = 2;
     uint32_t v;
     if (!operand(uint8_t(lead), v)) return res;
+    if (len >= 8 && get16(list + 6) == 0) {
+        // A lone operand, the commonest list (a name not yet defined): the end word follows.
+        res.value = v;
+        res.end = 8;
+        return res;
+    }
     stack[0] = {v, 0, 0};
     for (;;) {
         if (p + 2 > len) {
