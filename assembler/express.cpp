@@ -91,6 +91,15 @@ uint32_t read_bin(Assembler& a, const uint8_t*& p, const uint8_t* end) {
 uint32_t read_number(Assembler& a, const uint8_t*& p) {
     const uint8_t* s = p;
     const uint8_t* q = p;
+    // The common number: a few decimal digits and no suffix.  Anything else (hexadecimal
+    // letters or a suffix after the digits, very many digits) is read below from the start.
+    uint32_t dec = 0;
+    while (*q >= '0' && *q <= '9') dec = dec * 10 + uint32_t(*q++ - '0');
+    if (q - s <= 12 && HEXVAL[*q] == 0xFF && *q != 'H' && *q != 'h') {
+        p = q;
+        return dec;
+    }
+    q = p;
     while (digit_value(*q) >= 0) ++q;
     size_t run = size_t(q - s) - (*s == '0' ? 1 : 0);
     if (*q == 'H' || *q == 'h') {
