@@ -183,9 +183,63 @@ void ensure_token_room(Assembler& a) {
 
 namespace {
 
-// The common expression of one number needs no token list: its value, or false when the
-// expression is anything else (then nothing has changed).  A lone name is read once, by the
-// full reader, which returns as soon as it sees that nothing follows it.
+bool is_name_start(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+
+// A name in an expression: its value when it is defined.  Otherwise its record, for a
+// reference in the token list, with `ref` set (a new name gets a placeholder).  EXPRESSFLAGS
+// gains the name's bits.
+inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& ref) {
+    uint32_t r = local ? find_local(a, k) : find_global(a, k);
+    if (r) {
+        const Symbol& s = a.syms[r];
+        if (s.flags & SF_UNDEF) {
+            ref = true;
+            a.EXPRESSFLAGS |= 0x80;
+            return r;
+        }
+        if (s.flags & SF_EXTERN) {
+            ref = true;
+            a.EXPRESSFLAGS |= 0x40;
+            return r;
+        }
+        a.EXPRESSFLAGS |= uint8_t(s.flags & 0x3F);
+        return s.value;
+    }
+    a.EXPRESSFLAGS |= 0x80;
+    if (!local && a.NOFRBLK) return 0;  // only whether the name is defined matters
+    const char* stored = a.symtext.store(k.text, k.n);
+    uint32_t rec = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, local ? a.PARENTPTR : 0);
+    a.SYMBOLS++;
+    ref = true;
+    return rec;
+}
+
+// An expression of one name, read without the machinery of the full reader (see lone_operand).
+// A name not known yet gets the token list of its one reference.
+[[gnu::noinline]] bool lone_name(Assembler& a, const uint8_t*& p, uint32_t& value) {
+    const uint8_t* q = p;
+    NameKey k;
+    read_name(a, q, k);
+    if (!is_endexp(*q)) return false;
+    a.EXPRESSFLAGS = 0;
+    bool ref = false;
+    value = name_operand(a, k, *p == '.', ref);
+    p = q;
+    a.tok_len = 0;
+    if (ref) {
+        // The reference mark is in the leading word; the end word follows the operand.
+        ensure_token_room(a);
+        put16(a.frp, REF_BIT);
+        put32(a.frp + 2, value);
+        put16(a.frp + 6, 0);
+        a.tok_len = 8;
+        value = 0;
+    }
+    return true;
+}
+
+// The common expression of one number or one name: its value, or false when the expression is
+// anything else (then nothing has changed, and the full reader reads the operand again).
 bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
     const uint8_t* q = p;
     uint8_t c = *q;
@@ -195,6 +249,8 @@ bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
         if (*q == 'H' || *q == 'h') ++q;
     } else if (c >= '0' && c <= '9') {
         value = read_number(a, q);
+    } else if (is_name_start(c)) {
+        return lone_name(a, p, value);
     } else {
         return false;
     }
@@ -205,11 +261,9 @@ bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
     return true;
 }
 
-}  // namespace
-
-uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
-    uint32_t lone = 0;
-    if (lone_operand(a, p, lone)) return lone;
+// The full reader: any expression, compiled to a token list and evaluated when every name in it
+// is defined.  Kept apart from the lone operands, which need none of its state.
+[[gnu::noinline]] uint32_t read_expression(Assembler& a, const uint8_t*& p) {
     ensure_token_room(a);
     uint8_t* const start = a.frp;
     uint8_t* const limit = start + TOKEN_MAX - 8;
@@ -258,34 +312,10 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         } else if (c == '@') {
             ++p;
             v = rom_position(a);
-        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.') {
+        } else if (is_name_start(c)) {
             NameKey k;
             read_name(a, p, k);
-            uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
-            if (r) {
-                const Symbol& s = a.syms[r];
-                if (s.flags & SF_UNDEF) {
-                    ref = true;
-                    a.EXPRESSFLAGS |= 0x80;
-                } else if (s.flags & SF_EXTERN) {
-                    ref = true;
-                    a.EXPRESSFLAGS |= 0x40;
-                } else {
-                    v = s.value;
-                    a.EXPRESSFLAGS |= uint8_t(s.flags & 0x3F);
-                }
-                if (ref) v = r;
-            } else {
-                a.EXPRESSFLAGS |= 0x80;
-                if (c != '.' && a.NOFRBLK) {
-                    v = 0;  // only whether the name is defined matters
-                } else {
-                    const char* stored = a.symtext.store(k.text, k.n);
-                    v = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, c == '.' ? a.PARENTPTR : 0);
-                    a.SYMBOLS++;
-                    ref = true;
-                }
-            }
+            v = name_operand(a, k, c == '.', ref);
         } else if (c == '(') {
             if (function_name(p + 1, "STRLEN")) {
                 p += 7;
@@ -388,6 +418,14 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
     case Status::ModRange: ERROR_ROUT(a, Msg::ModRange);
     default: ERROR_ROUT(a, Msg::IllegalOperator);
     }
+}
+
+}  // namespace
+
+uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
+    uint32_t lone = 0;
+    if (lone_operand(a, p, lone)) return lone;
+    return read_expression(a, p);
 }
 
 uint32_t CONVEXPRESS(Assembler& a) {
