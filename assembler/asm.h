@@ -1,5 +1,6 @@
 // The state of one assembly and the routines the stages share.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -356,7 +357,16 @@ void skip_blanks(const uint8_t*& p);
 void skip_blanks(Assembler& a);
 // An ON or OFF operand: only its first two letters are examined; else "Bad parameter specified".
 bool read_on_off(Assembler& a);
-bool is_separator(uint8_t c);  // REALINS separators
+// REALINS separators: NUL, tab, CR, ESC, blank and ")".  A table, since every operand parser
+// asks about every operand's end.
+constexpr std::array<bool, 256> make_separator() {
+    std::array<bool, 256> t{};
+    t[0] = true;
+    for (const char* c = "\t\r\x1b )"; *c; ++c) t[uint8_t(*c)] = true;
+    return t;
+}
+inline constexpr std::array<bool, 256> SEPARATOR = make_separator();
+inline bool is_separator(uint8_t c) { return SEPARATOR[c]; }
 bool is_fname_term(uint8_t c); // file-name terminators
 void list_line(Assembler& a, const uint8_t* pos);
 uint32_t advance_pc(uint32_t pc, uint32_t n);

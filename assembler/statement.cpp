@@ -284,14 +284,14 @@ bool read_on_off(Assembler& a) {
     ERROR_ROUT(a, Msg::BadParameter);
 }
 
-bool is_separator(uint8_t c) { return c == 0 || c == '\t' || c == '\r' || c == 27 || c == ' ' || c == ')'; }
-
 void skip_blanks(const uint8_t*& p) {
     while (*p == ' ' || *p == '\t') ++p;
 }
 
 void skip_blanks(Assembler& a) {
-    while (*a.P == ' ' || *a.P == '\t') ++a.P;
+    uint8_t* p = a.P;
+    while (*p == ' ' || *p == '\t') ++p;
+    a.P = p;
 }
 
 uint32_t advance_pc(uint32_t pc, uint32_t n) {
