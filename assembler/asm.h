@@ -400,6 +400,9 @@ void BIN2HEXB(uint8_t v, char* out);
 // Symbols.
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode = false);
 void restore_parent(Assembler& a);
+// Sizes the symbol lookup index for the names a source of `text_bytes` bytes is likely to hold,
+// so that a long source does not rebuild it again and again while it grows.
+void expect_names(Assembler& a, uint64_t text_bytes);
 // A name as read from the source: folded, with its lookup hash.
 struct NameKey {
     char text[MAX_NAME + 2];

@@ -146,6 +146,11 @@ void INCLUDEFILE(Assembler& a, const char* name) {
             count_reread(a, size > 0 ? uint64_t(size) : 0);
             break;
         }
+    if (a.SOURCELEV == 0) {
+        // The main source.
+        long size = a.host.seek_end(h);
+        if (size > 0) expect_names(a, uint64_t(size));
+    }
     Level& lv = a.levels[a.SOURCELEV + 1];
     lv.file_id = id;
     lv.handle = h;

@@ -84,17 +84,9 @@ void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
     a.index_count++;
 }
 
-// Enters `n` records that have just become indexed (in creation order) into the index, which
-// stays at most half full.  When it must grow it is rebuilt from all records in creation order,
-// so that equal keys keep their order; the rebuild enters the new ones with the others.
-void index_add(Assembler& a, const uint32_t* recs, size_t n) {
-    size_t need = a.index_count + n;
-    if (2 * need <= a.index.size()) {
-        for (size_t i = 0; i < n; ++i) index_insert(a, recs[i], a.syms[recs[i]].key);
-        return;
-    }
-    size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
-    while (2 * need > cap) cap *= 2;
+// Rebuilds the index with `cap` slots from all records in creation order, so that equal keys
+// keep their order.
+void index_rebuild(Assembler& a, size_t cap) {
     a.index.assign_zeroed(cap, true);
     a.index_count = 0;
     size_t mask = cap - 1;
@@ -105,6 +97,20 @@ void index_add(Assembler& a, const uint32_t* recs, size_t n) {
         if (r + 16 < end) __builtin_prefetch(&a.index[a.syms[r + 16].key & mask], 1);
         if (indexed(a, a.syms[r])) index_insert(a, r, a.syms[r].key);
     }
+}
+
+// Enters `n` records that have just become indexed (in creation order) into the index, which
+// stays at most half full.  When it must grow it is rebuilt; the rebuild enters the new ones
+// with the others.
+void index_add(Assembler& a, const uint32_t* recs, size_t n) {
+    size_t need = a.index_count + n;
+    if (2 * need <= a.index.size()) {
+        for (size_t i = 0; i < n; ++i) index_insert(a, recs[i], a.syms[recs[i]].key);
+        return;
+    }
+    size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
+    while (2 * need > cap) cap *= 2;
+    index_rebuild(a, cap);
 }
 
 template <class Match>
@@ -131,6 +137,15 @@ uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
 }
 
 }  // namespace
+
+void expect_names(Assembler& a, uint64_t text_bytes) {
+    // About one indexed name per 128 bytes of text, as ordinary sources hold; a source with more
+    // grows the index as it goes.
+    uint64_t names = text_bytes / 128;
+    size_t cap = 4096;
+    while (cap < 2 * names && cap < (size_t(1) << 24)) cap *= 2;
+    if (cap > a.index.size()) index_rebuild(a, cap);
+}
 
 uint32_t find_global(Assembler& a, const NameKey& k) {
     return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
