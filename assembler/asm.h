@@ -89,6 +89,17 @@ struct Level {
     int handle = -1;
     uint32_t read_offset = 0;
     std::unique_ptr<uint8_t[]> chunk;  // file levels: the chunk buffer, kept per slot
+    // File levels: the chunk read before the current one, in a second buffer.  A repeat block
+    // that begins before a chunk's end reads its first chunk back at every ENDR and then the
+    // next one again: both are at hand.
+    std::unique_ptr<uint8_t[]> spare;
+    struct ChunkInfo {
+        bool ok = false;        // the buffer holds the chunk at `offset`
+        uint32_t offset = 0;
+        uint32_t next = 0;      // where the chunk after it begins
+        uint8_t kind = 0;       // LV_MORE, or LV_FILE for the last one
+        uint64_t writes = 0;    // Host::file_writes when it was read
+    } cur, kept;
     uint8_t run[PF_BUF + 8];           // RUN levels: the built line
     uint8_t* text = nullptr;           // start of the level's text
     const char* file_name = nullptr;
@@ -109,7 +120,9 @@ struct Level {
 
 // An open repeat block.
 struct ReptEntry {
-    uint8_t* pos = nullptr;    // the end (CR) of the REPT line in the level's text
+    // The end (CR) of the REPT line: its offset in the level's text (a file level's chunk may
+    // come back in the level's other buffer).
+    uint32_t pos = 0;
     uint32_t remaining = 0;    // repetitions still to do after the current one
     uint32_t initial = 0;      // count - 1
     uint32_t first_line = 0;   // line number of the first body line

@@ -56,10 +56,12 @@ bool Host::commit_file(const pending::File& f) { return pending::commit(f); }
 void Host::discard_file(const pending::File& f) { pending::discard(f); }
 
 int Host::open_new_file(const char* name) {
+    ++file_writes_;
     return ::open(host_path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 int Host::open_append_file(const char* name) {
+    ++file_writes_;
     int fd = ::open(host_name(name).c_str(), O_WRONLY);
     if (fd < 0) fd = ::open(host_path(name).c_str(), O_WRONLY | O_CREAT, 0666);
     return fd;
@@ -84,6 +86,7 @@ long Host::read_bytes(int h, void* buf, size_t n) {
 }
 
 bool Host::write_bytes(int h, const void* buf, size_t n) {
+    ++file_writes_;
     const char* p = static_cast<const char*>(buf);
     while (n) {
         ssize_t r = ::write(h, p, n);

@@ -50,9 +50,13 @@ public:
     virtual void get_time(int& hours, int& minutes, int& seconds, int& hundredths);
 
     HostVariant variant() const { return variant_; }
+    // Counts the calls that may have changed a file (opening one for writing, writing): text read
+    // from a file earlier is still its text while the count stays the same.
+    uint64_t file_writes() const { return file_writes_; }
 
 private:
     HostVariant variant_;
+    uint64_t file_writes_ = 0;
     int copy_handle_ = -1;
     bool output_failed_ = false;
     char out_[65536];

@@ -17,8 +17,8 @@ uint32_t repetition(Assembler& a) {
 void reload_chunk(Assembler& a, Level& lv, const ReptEntry& e) {
     lv.read_offset = e.chunk;
     lv.kind = LV_MORE;
-    bool ok = READMORESOURCE(a, lv) && lv.chunk_offset == e.chunk && e.pos >= lv.text &&
-              !std::memchr(lv.text, 26, size_t(e.pos - lv.text)) && (*e.pos == '\r' || *e.pos == '\n');
+    bool ok = READMORESOURCE(a, lv) && lv.chunk_offset == e.chunk && !std::memchr(lv.text, 26, e.pos) &&
+              (lv.text[e.pos] == '\r' || lv.text[e.pos] == '\n');
     if (ok) return;
     // The file changed under the assembly: the block is given up.
     a.NUMREPTS--;
@@ -43,7 +43,7 @@ void P_REPT(Assembler& a) {
     a.P = q;
     if (a.NUMREPTS >= MAX_REPTS) ERROR_ROUT(a, Msg::TooManyRepts);
     ReptEntry& e = a.RPTSTACK[a.NUMREPTS++];
-    e.pos = q;
+    e.pos = uint32_t(q - a.levels[a.SOURCELEV].text);
     e.remaining = e.initial = uint32_t(n - 1);
     e.first_line = a.LINE + 1;
     e.chunk = a.levels[a.SOURCELEV].chunk_offset;
@@ -66,10 +66,11 @@ void P_ENDR(Assembler& a) {
     }
     if (a.ASSEMFLAGS & 1) report_error(a, Msg::DefinedTwice, a.P);
     a.TOTALLINES += a.LINE - (e.first_line - 1);
-    count_reread(a, a.P > e.pos ? uint64_t(a.P - e.pos) : uint64_t(a.LINE - (e.first_line - 1)) * REREAD_STEP);
     Level& lv = a.levels[a.SOURCELEV];
+    uint32_t here = uint32_t(a.P - lv.text);
+    count_reread(a, here > e.pos ? uint64_t(here - e.pos) : uint64_t(a.LINE - (e.first_line - 1)) * REREAD_STEP);
     if (is_file_level(lv.kind) && lv.chunk && lv.chunk_offset != e.chunk) reload_chunk(a, lv, e);
-    a.P = e.pos;
+    a.P = lv.text + e.pos;
     a.LINE = e.first_line - 1;
 }
 

@@ -52,8 +52,10 @@ size_t widen_line_ends(uint8_t* t, size_t n) {
 
 }  // namespace
 
-// Loads the next chunk of a file level.  Returns false at the end of the file.
-bool READMORESOURCE(Assembler& a, Level& lv) {
+namespace {
+
+// Reads the chunk of a file level at its read offset.  Returns false at the end of the file.
+bool read_chunk(Assembler& a, Level& lv) {
     uint8_t* buf = lv.chunk.get();
     lv.text = buf;
     lv.chunk_offset = lv.read_offset;
@@ -109,6 +111,32 @@ bool READMORESOURCE(Assembler& a, Level& lv) {
     return true;
 }
 
+}  // namespace
+
+// Loads the next chunk of a file level.  Returns false at the end of the file.
+bool READMORESOURCE(Assembler& a, Level& lv) {
+    if (lv.kept.ok && lv.kept.offset == lv.read_offset && lv.kept.writes == a.host.file_writes()) {
+        // The chunk read before this one, and nothing was written since: taken back.
+        std::swap(lv.chunk, lv.spare);
+        std::swap(lv.cur, lv.kept);
+        lv.text = lv.chunk.get();
+        lv.chunk_offset = lv.cur.offset;
+        lv.read_offset = lv.cur.next;
+        lv.kind = lv.cur.kind;
+        return true;
+    }
+    if (lv.cur.ok) {
+        if (!lv.spare) lv.spare.reset(new uint8_t[CHUNK_BUF]);
+        std::swap(lv.chunk, lv.spare);
+        lv.kept = lv.cur;
+    }
+    lv.cur.ok = false;
+    uint64_t writes = a.host.file_writes();
+    bool ok = read_chunk(a, lv);
+    if (ok) lv.cur = {true, lv.chunk_offset, lv.read_offset, lv.kind, writes};
+    return ok;
+}
+
 // Keeps, in the current level's record, what the level about to be entered changes.
 static void save_level_state(Assembler& a, Level& cur) {
     cur.resume = a.P;
@@ -159,6 +187,7 @@ void INCLUDEFILE(Assembler& a, const char* name) {
     lv.level_name = name;
     lv.serial = a.next_serial++;
     if (!lv.chunk) lv.chunk.reset(new uint8_t[CHUNK_BUF]);
+    lv.cur.ok = lv.kept.ok = false;  // the slot's buffers held another file
     READMORESOURCE(a, lv);
     cur.saved_flags = uint8_t(a.ASSEMFLAGS & 1);
     a.ASSEMFLAGS &= uint8_t(~1);
