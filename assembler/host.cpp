@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -96,6 +98,33 @@ bool Host::write_bytes(int h, const void* buf, size_t n) {
         }
         p += r;
         n -= size_t(r);
+    }
+    return true;
+}
+
+bool Host::write_pieces(int h, const struct iovec* pieces, int n) {
+    ++file_writes_;
+    iovec left[IOV_MAX];
+    if (n > IOV_MAX) return false;
+    std::memcpy(left, pieces, sizeof(iovec) * size_t(n));
+    iovec* v = left;
+    while (n) {
+        ssize_t r = ::writev(h, v, n);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        // A short write: skip the pieces written whole and the written start of the next.
+        size_t done = size_t(r);
+        while (n && done >= v->iov_len) {
+            done -= v->iov_len;
+            ++v;
+            --n;
+        }
+        if (n) {
+            v->iov_base = static_cast<char*>(v->iov_base) + done;
+            v->iov_len -= done;
+        }
     }
     return true;
 }

@@ -24,6 +24,9 @@ public:
     virtual void close_file(int h);
     virtual long read_bytes(int h, void* buf, size_t n);  // bytes read, 0 at the end, -1 on failure
     virtual bool write_bytes(int h, const void* buf, size_t n);
+    // Several pieces in order with one system call (the linkable file's many small records
+    // between large code blocks); `n` at most IOV_MAX.
+    virtual bool write_pieces(int h, const struct iovec* pieces, int n);
     virtual bool seek_file(int h, uint32_t offset);
     virtual long seek_end(int h);  // the file size, -1 on failure
     // An output file that takes its name only when complete (see pending_file.h): a new file

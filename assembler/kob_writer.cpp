@@ -1,5 +1,8 @@
 // The linkable file: blocks, publics and external references of the assembly.
 #include <algorithm>
+#include <climits>
+
+#include <sys/uio.h>
 
 #include "asm.h"
 #include "kob.h"
@@ -8,15 +11,53 @@
 namespace {
 
 constexpr uint8_t GAP_FILLER = 0x00;  // reserved space is written as zero bytes
+static_assert(GAP_FILLER == 0, "the filler block below is zero-initialised");
 
+// The bytes of the file go out in pieces gathered for one write call each: the record bytes
+// collected in `buf`, and code and gap filler written from where they are (the object buffers,
+// a zero block) without a copy.  A code block per object buffer made a write call of its own
+// and one for the few record bytes before it: some 400 write calls at a million lines.
 struct KobOut {
     Assembler& a;
     int h;
     std::vector<uint8_t> buf;
     bool ok = true;
+    // A piece is `len` bytes at `data`, or at offset `start` of `buf` when `data` is null
+    // (buf may move while it grows).
+    struct Piece {
+        const uint8_t* data;
+        size_t start, len;
+    };
+    std::vector<Piece> pieces;
+    size_t cut = 0;  // start in buf of the record bytes not yet made a piece
+    static constexpr size_t MAX_PIECES = IOV_MAX < 1024 ? IOV_MAX : 1024;
+
+    void cut_records() {
+        if (buf.size() > cut) pieces.push_back({nullptr, cut, buf.size() - cut});
+        cut = buf.size();
+    }
+    // Bytes written from where they are: they must stay there until the next flush.
+    void put_extern_bytes(const uint8_t* p, size_t n) {
+        cut_records();
+        if (n) pieces.push_back({p, 0, n});
+        if (pieces.size() >= MAX_PIECES - 1) flush();
+    }
     void flush() {
-        if (!buf.empty() && !a.host.write_bytes(h, buf.data(), buf.size())) ok = false;
+        cut_records();
+        iovec v[MAX_PIECES];
+        size_t i = 0;
+        while (i < pieces.size()) {
+            int n = 0;
+            for (; i < pieces.size() && n < int(MAX_PIECES); ++i, ++n) {
+                const Piece& pc = pieces[i];
+                v[n].iov_base = const_cast<uint8_t*>(pc.data ? pc.data : buf.data() + pc.start);
+                v[n].iov_len = pc.len;
+            }
+            if (!a.host.write_pieces(h, v, n)) ok = false;
+        }
+        pieces.clear();
         buf.clear();
+        cut = 0;
     }
     void flush_at(size_t mark) {
         if (buf.size() >= mark) flush();
@@ -30,21 +71,17 @@ void WRITEBLOCKS(KobOut& o, uint16_t& count) {
         if ((b.kind & (BK_CODE | BK_FILE | BK_GAP)) == 0 && b.length == 0) continue;
         if (b.kind & BK_CODE) {
             kob::put_code_block(o.buf, b.rompos, b.length);
-            o.flush();
-            if (!a.host.write_bytes(o.h, a.image.buffers[b.buffer].get() + b.code, b.length)) o.ok = false;
+            o.put_extern_bytes(a.image.buffers[b.buffer].get() + b.code, b.length);
         } else if (b.kind & BK_GAP) {
             kob::put_code_block(o.buf, b.rompos, b.length);
-            o.flush();
-            uint8_t fill[16384];
-            std::memset(fill, GAP_FILLER, sizeof fill);
+            static const uint8_t fill[16384] = {GAP_FILLER};
             for (uint32_t left = b.length; left;) {
                 uint32_t n = left < sizeof fill ? left : uint32_t(sizeof fill);
-                if (!a.host.write_bytes(o.h, fill, n)) o.ok = false;
+                o.put_extern_bytes(fill, n);
                 left -= n;
             }
         } else if (b.kind & BK_FILE) {
             kob::put_binary_block(o.buf, b.rompos, b.length, b.file_offset, b.file);
-            o.flush();
         } else {
             o.flush();
             fatal(a, Msg::UnknownBlock);
@@ -131,7 +168,7 @@ void LINK(Assembler& a) {
         a.ERRORS++;
         return;
     }
-    KobOut o{a, h, {}};
+    KobOut o{a, h, {}, true, {}, 0};
     o.buf.reserve(32768);
     kob::put_header(o.buf, 0);
     o.flush();
