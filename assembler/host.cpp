@@ -92,10 +92,8 @@ bool Host::write_bytes(int h, const void* buf, size_t n) {
     const char* p = static_cast<const char*>(buf);
     while (n) {
         ssize_t r = ::write(h, p, n);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;  // a write that takes nothing would be asked again without end
         p += r;
         n -= size_t(r);
     }
@@ -110,10 +108,8 @@ bool Host::write_pieces(int h, const struct iovec* pieces, int n) {
     iovec* v = left;
     while (n) {
         ssize_t r = ::writev(h, v, n);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;  // as in write_bytes
         // A short write: skip the pieces written whole and the written start of the next.
         size_t done = size_t(r);
         while (n && done >= v->iov_len) {
