@@ -28,6 +28,7 @@ constexpr uint8_t SF_PUBLIC = 0x80;
 
 constexpr int MAX_NAME = 254;  // characters of a symbol name
 constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
+constexpr size_t YOUNG_SIZE = 4096;   // slots of the index of the newest records (a power of 2)
 
 // Local labels of a parent up to this many are found by walking the parent's chain of them
 // and stay out of the lookup index; a parent with more has all of its local labels indexed.
@@ -261,8 +262,15 @@ struct Assembler {
     uint32_t HASHTABLE[1024] = {0};
     uint32_t hash_tail[1024] = {0};
     // The lookup index over all records: open addressing on the name's hash and its parent,
-    // so that lookups stay fast however long the bucket chains grow.
+    // so that lookups stay fast however long the bucket chains grow.  The newest records are
+    // in a small index of their own that stays in the caches (`young`, at most half full), and
+    // move into the large one in batches; a filter of the hashes in the large one lets the
+    // lookup of a name it does not hold skip it.
     PageArray<IndexSlot> index;
+    PageArray<uint64_t> index_filter;
+    IndexSlot young[YOUNG_SIZE];
+    uint32_t young_recs[YOUNG_SIZE / 2];  // the records of `young` in creation order
+    size_t young_count = 0;
     IndexSlot recent[RECENT_SIZE];  // the last record found or made per lookup hash
     size_t index_count = 0;
     TextPool symtext;

@@ -76,50 +76,108 @@ bool indexed(const Assembler& a, const Symbol& s) {
     return !s.parent || a.syms[s.parent].locals > LOCAL_CHAIN_MAX;
 }
 
+// The first place of a lookup hash in a table (its lowest bit is always set).
+size_t home(uint32_t hk) { return hk >> 1; }
+
 void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
     size_t mask = a.index.size() - 1;
-    size_t i = hk & mask;
+    size_t i = home(hk) & mask;
     while (a.index[i].rec) i = (i + 1) & mask;
     a.index[i] = {hk, rec};
     a.index_count++;
 }
 
-// Rebuilds the index with `cap` slots from all records in creation order, so that equal keys
-// keep their order.
-void index_rebuild(Assembler& a, size_t cap) {
-    a.index.assign_zeroed(cap, true);
-    a.index_count = 0;
-    size_t mask = cap - 1;
-    uint32_t end = uint32_t(a.syms.size());
-    for (uint32_t r = 1; r < end; ++r) {
-        // Each record goes to a place of its own in a table far larger than the caches: the
-        // places of the records a little further on are fetched meanwhile.
-        if (r + 16 < end) __builtin_prefetch(&a.index[a.syms[r + 16].key & mask], 1);
-        if (indexed(a, a.syms[r])) index_insert(a, r, a.syms[r].key);
-    }
+// The filter of the large index: two bits of a word per lookup hash.  A clear bit proves that
+// no record of the hash is there.
+uint64_t filter_bits(uint32_t hk) {
+    uint32_t m = hk * 0x9E3779B1u;
+    return (uint64_t(1) << (m >> 20 & 63)) | (uint64_t(1) << (m >> 26));
+}
+uint64_t& filter_word(Assembler& a, uint32_t hk) { return a.index_filter[home(hk) & (a.index_filter.size() - 1)]; }
+bool old_may_hold(Assembler& a, uint32_t hk) {
+    if (a.index_filter.empty()) return false;
+    uint64_t bits = filter_bits(hk);
+    return (filter_word(a, hk) & bits) == bits;
 }
 
-// Enters `n` records that have just become indexed (in creation order) into the index, which
-// stays at most half full.  When it must grow it is rebuilt; the rebuild enters the new ones
-// with the others.
-void index_add(Assembler& a, const uint32_t* recs, size_t n) {
-    size_t need = a.index_count + n;
-    if (2 * need <= a.index.size()) {
-        for (size_t i = 0; i < n; ++i) index_insert(a, recs[i], a.syms[recs[i]].key);
+// Moves a record into the large index, `ahead` the record whose place is fetched meanwhile
+// (the places are far apart in a table far larger than the caches).
+void old_insert(Assembler& a, uint32_t rec, uint32_t ahead) {
+    size_t mask = a.index.size() - 1;
+    if (ahead) {
+        uint32_t ak = a.syms[ahead].key;
+        __builtin_prefetch(&a.index[home(ak) & mask], 1);
+        __builtin_prefetch(&filter_word(a, ak), 1);
+    }
+    uint32_t hk = a.syms[rec].key;
+    index_insert(a, rec, hk);
+    filter_word(a, hk) |= filter_bits(hk);
+}
+
+void young_clear(Assembler& a) {
+    if (!a.young_count) return;
+    for (IndexSlot& s : a.young) s = IndexSlot{};
+    a.young_count = 0;
+}
+
+// Rebuilds the large index with `cap` slots from all records in creation order, so that equal
+// keys keep their order; the young index is then empty.
+void index_rebuild(Assembler& a, size_t cap) {
+    a.index.assign_zeroed(cap, true);
+    a.index_filter.assign_zeroed(cap / 32, false);  // 2 bits of filter per slot
+    a.index_count = 0;
+    young_clear(a);
+    uint32_t end = uint32_t(a.syms.size());
+    for (uint32_t r = 1; r < end; ++r)
+        if (indexed(a, a.syms[r])) old_insert(a, r, r + 16 < end ? r + 16 : 0);
+}
+
+// Moves the young records into the large index, which stays at most half full; when it must
+// grow it is rebuilt with all of them.
+void young_flush(Assembler& a) {
+    size_t need = a.index_count + a.young_count;
+    if (2 * need > a.index.size()) {
+        size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
+        while (2 * need > cap) cap *= 2;
+        index_rebuild(a, cap);
         return;
     }
-    size_t cap = a.index.empty() ? 4096 : a.index.size() * 2;
-    while (2 * need > cap) cap *= 2;
-    index_rebuild(a, cap);
+    constexpr size_t AHEAD = 8;
+    size_t n = a.young_count;
+    for (size_t i = 0; i < n; ++i) old_insert(a, a.young_recs[i], i + AHEAD < n ? a.young_recs[i + AHEAD] : 0);
+    young_clear(a);
+}
+
+// Enters `n` records that have just become indexed (in creation order): into the young index,
+// which is emptied into the large one when it is half full.
+void index_add(Assembler& a, const uint32_t* recs, size_t n) {
+    constexpr size_t mask = YOUNG_SIZE - 1;
+    for (size_t j = 0; j < n; ++j) {
+        if (a.young_count == YOUNG_SIZE / 2) young_flush(a);
+        uint32_t rec = recs[j], hk = a.syms[rec].key;
+        size_t i = home(hk) & mask;
+        while (a.young[i].rec) i = (i + 1) & mask;
+        a.young[i] = {hk, rec};
+        a.young_recs[a.young_count++] = rec;
+    }
 }
 
 template <class Match>
-uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
-    if (a.index.empty()) return 0;
-    size_t mask = a.index.size() - 1;
-    for (size_t i = hk & mask; a.index[i].rec; i = (i + 1) & mask)
-        if (a.index[i].hash == hk && match(a.syms[a.index[i].rec])) return a.index[i].rec;
+uint32_t table_find(const IndexSlot* t, size_t mask, const Assembler& a, uint32_t hk, Match match) {
+    for (size_t i = home(hk) & mask; t[i].rec; i = (i + 1) & mask)
+        if (t[i].hash == hk && match(a.syms[t[i].rec])) return t[i].rec;
     return 0;
+}
+
+// The first record of the key that matches: the large index holds only records older than
+// those of the young one.
+template <class Match>
+uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
+    if (old_may_hold(a, hk)) {
+        uint32_t r = table_find(a.index.begin(), a.index.size() - 1, a, hk, match);
+        if (r) return r;
+    }
+    return table_find(a.young, YOUNG_SIZE - 1, a, hk, match);
 }
 
 // The same through the cache of recent records.  A cached record is the first of its key that
@@ -129,7 +187,7 @@ uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
 // definition cached in front of the first one.
 template <class Match>
 uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
-    IndexSlot& slot = a.recent[hk & (RECENT_SIZE - 1)];
+    IndexSlot& slot = a.recent[home(hk) & (RECENT_SIZE - 1)];
     if (slot.hash == hk && slot.rec && match(a.syms[slot.rec])) return slot.rec;
     uint32_t r = index_find(a, hk, match);
     if (r) slot = {hk, r};
@@ -213,7 +271,7 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     }
     index_add(a, &idx, 1);
     // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
-    if (flags & SF_SYMBOL) a.recent[s.key & (RECENT_SIZE - 1)] = {s.key, idx};
+    if (flags & SF_SYMBOL) a.recent[home(s.key) & (RECENT_SIZE - 1)] = {s.key, idx};
     return idx;
 }
 
