@@ -67,37 +67,82 @@ constexpr Keyword KEYWORDS[] = {
     {"DATE", P_DATE, 0}, {"ORG", P_ORG, KD}, {"OUTPUT", P_OUTPUT, 0},
 };
 
+// A statement word's letters, folded to upper case, packed first letter lowest: the key of
+// the keyword index.  Words of more than 8 letters are no keywords.
 constexpr uint64_t pack(const char* s) {
     uint64_t v = 0;
-    for (int i = 0; s[i]; ++i) v = (v << 8) | uint8_t(s[i]);
+    for (int i = 0; s[i]; ++i) v |= uint64_t(uint8_t(s[i])) << (8 * i);
     return v;
 }
 
-constexpr unsigned slot_of(uint64_t key) { return unsigned((key * 0x9E3779B97F4A7C15ull) >> 55); }  // 512 slots
+constexpr size_t NKEYWORDS = sizeof KEYWORDS / sizeof KEYWORDS[0];
+static_assert(NKEYWORDS < 255, "keyword numbers are bytes");
 
-struct KeywordTable {
-    std::array<uint64_t, 512> key{};
-    std::array<const Keyword*, 512> kw{};
-    const Keyword* find(uint64_t k) const {
-        for (unsigned s = slot_of(k);; s = (s + 1) & 511) {
-            if (!kw[s]) return nullptr;
-            if (key[s] == k) return kw[s];
-        }
-    }
+// Which modes know a keyword (bit 0: 65816 mode, bit 1: KESTO mode), so that the dispatcher
+// tests the mode with one AND.
+constexpr uint8_t M_65816 = 1, M_KESTO = 2;
+
+// A keyword as the dispatcher needs it: one entry holds everything the test and the call read.
+struct KeywordEntry {
+    uint64_t key = 0;  // 0 = no keyword: no word packs to 0
+    Handler handler = nullptr;
+    uint8_t modes = 0;
+    bool suffix = false;  // "." may follow
 };
 
-// The keyword index, built while compiling.
+// The keyword index is a perfect hash: every keyword has a slot of its own, so a lookup is one
+// multiplication, one slot and one comparison, without probing.  The multiplier is searched
+// while compiling.
+constexpr unsigned SLOT_BITS = 12;
+constexpr unsigned slot_of(uint64_t key, uint64_t mul) { return unsigned((key * mul) >> (64 - SLOT_BITS)); }
+
+constexpr bool perfect(uint64_t mul) {
+    std::array<bool, size_t(1) << SLOT_BITS> used{};
+    for (const Keyword& k : KEYWORDS) {
+        unsigned s = slot_of(pack(k.name), mul);
+        if (used[s]) return false;
+        used[s] = true;
+    }
+    return true;
+}
+
+constexpr uint64_t find_multiplier() {
+    uint64_t m = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 10000; ++i, m += 0x5851F42D4C957F2Eull)
+        if (perfect(m | 1)) return m | 1;
+    return 0;
+}
+constexpr uint64_t KEY_MUL = find_multiplier();
+static_assert(KEY_MUL != 0, "no perfect multiplier for the keyword index");
+
+struct KeywordTable {
+    std::array<uint8_t, size_t(1) << SLOT_BITS> slot{};  // entry number, 0 = none
+    std::array<KeywordEntry, NKEYWORDS + 1> entry{};
+    const KeywordEntry& find(uint64_t key) const { return entry[slot[slot_of(key, KEY_MUL)]]; }
+};
+
 constexpr KeywordTable make_keyword_table() {
     KeywordTable t{};
-    for (const Keyword& k : KEYWORDS) {
-        unsigned s = slot_of(pack(k.name));
-        while (t.kw[s]) s = (s + 1) & 511;
-        t.key[s] = pack(k.name);
-        t.kw[s] = &k;
+    for (size_t i = 0; i < NKEYWORDS; ++i) {
+        const Keyword& k = KEYWORDS[i];
+        KeywordEntry& e = t.entry[i + 1];
+        e.key = pack(k.name);
+        e.handler = k.handler;
+        e.modes = uint8_t(((k.flags & K_ONLY_KESTO) ? 0 : M_65816) | ((k.flags & (K_KESTO | K_ONLY_KESTO)) ? M_KESTO : 0));
+        e.suffix = (k.flags & K_SUFFIX) != 0;
+        t.slot[slot_of(e.key, KEY_MUL)] = uint8_t(i + 1);
     }
     return t;
 }
 constexpr KeywordTable KEYWORD_TABLE = make_keyword_table();
+
+// No keyword begins with IF: such words go to P_IF whatever follows, after the index missed.
+constexpr bool none_begins_with_if() {
+    for (const Keyword& k : KEYWORDS)
+        if (k.name[0] == 'I' && k.name[1] == 'F') return false;
+    return true;
+}
+static_assert(none_begins_with_if());
 
 // KWLETTER: a letter of a statement word, folded to upper case; 0 for any other character.
 constexpr std::array<uint8_t, 256> make_kwletter() {
@@ -172,13 +217,64 @@ void P_EXPR(Assembler& a) {
     a.P = const_cast<uint8_t*>(p);
 }
 
-// Dispatches the statement field of the current line.
+// The four (two) bytes at p, the first one lowest, in one load.
+inline uint32_t load4(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    return w;
+}
+inline uint32_t load2(const uint8_t* p) {
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap16(w);
+#endif
+    return w;
+}
+
+// Bit 7 of each byte of w that is a letter, tested on all four bytes at once: a byte with its
+// top bit clear is folded to lower case and compared with "a" and "z" by two additions that
+// cannot carry into the next byte.
+inline uint32_t letter_bits(uint32_t w) {
+    uint32_t l = (w & 0x7F7F7F7Fu) | 0x20202020u;
+    return (l + 0x1F1F1F1Fu) & ~(l + 0x05050505u) & ~w & 0x80808080u;
+}
+
+// Calls the keyword's handler when `e` is the keyword `key` of the current mode and `next`, the
+// character after its letters at q, ends it.
+inline bool dispatch(Assembler& a, const KeywordEntry& e, uint64_t key, uint8_t* q) {
+    uint8_t next = *q;
+    if (e.key != key || !(e.modes & (1u << a.PARSETYPE)) || !(is_separator(next) || (next == '.' && e.suffix)))
+        return false;
+    a.P = q;
+    e.handler(a);
+    return true;
+}
+
+// Dispatches the statement field of the current line; the reading position is at the blank
+// before it.
 void parse_statement(Assembler& a) {
-    uint8_t* p = a.P;
-    while (*p == ' ' || *p == '\t') ++p;
+    uint8_t* p = a.P + 1;
+    // Letters and most other first characters are above the blank: one test.
+    while (*p <= ' ' && (*p == ' ' || *p == '\t')) ++p;
     a.P = p;
     // KESTO mode: the coprocessor's own words first, then the keywords both modes share.
-    if (a.PARSETYPE == 1 && PARSEKESTO(a)) return;
+    if (a.PARSETYPE == 1) {
+        if (PARSEKESTO(a)) return;
+        p = a.P;
+    }
+    uint32_t w = load4(p);
+    if (letter_bits(w) == 0x00808080u) {
+        // Most statement words are three-letter mnemonics: their letters are read in one go.
+        uint64_t key = w & 0x00DFDFDFu;
+        if (dispatch(a, KEYWORD_TABLE.find(key), key, p + 3)) return;
+        if ((key & 0xFFFF) == pack("IF")) P_IF(a, p);
+        else MACROCALL(a, p);
+        return;
+    }
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
     if (c == '=') {
@@ -195,32 +291,18 @@ void parse_statement(Assembler& a) {
     uint64_t key = 0;
     int n = 0;
     uint8_t* q = p;
-    if (KWLETTER[q[0]] && KWLETTER[q[1]] && KWLETTER[q[2]] && !KWLETTER[q[3]]) {
-        // Most statement words are three-letter mnemonics.
-        key = uint64_t(KWLETTER[q[0]]) << 16 | uint64_t(KWLETTER[q[1]]) << 8 | KWLETTER[q[2]];
-        q += 3;
-        n = 3;
-    } else {
-        for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n) key = (key << 8) | l;
-    }
+    for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n)
+        if (n < 8) key |= uint64_t(l) << (8 * n);
     // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
-    if (n >= 2 && (p[0] & 0xDF) == 'I' && (p[1] & 0xDF) == 'F') {
+    if (n >= 2 && (key & 0xFFFF) == pack("IF")) {
         P_IF(a, p);
         return;
     }
     if (n >= 1 && n <= 8) {
-        const Keyword* k = KEYWORD_TABLE.find(key);
-        if (k && key == pack("ERROR")) k = nullptr;
-        if (!k && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
+        if (dispatch(a, KEYWORD_TABLE.find(key), key, q)) return;
+        if (n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
             a.P = q + 1;
             P_ERRORPLUS(a);
-            return;
-        }
-        bool kesto = a.PARSETYPE == 1;
-        if (k && (kesto ? (k->flags & (K_KESTO | K_ONLY_KESTO)) : !(k->flags & K_ONLY_KESTO)) &&
-            (is_separator(*q) || (*q == '.' && (k->flags & K_SUFFIX)))) {
-            a.P = q;
-            k->handler(a);
             return;
         }
     }
@@ -236,13 +318,13 @@ void run_lines(Assembler& a) {
         uint8_t cls = a.levels[a.SOURCELEV].end_now ? uint8_t(SC_EOL) : SYMBOLCHAR[c];
         a.stmt_has_label = false;
         a.line_listed = false;
-        a.in_statement = true;
+        a.sel = Assembler::Selectors{};
         a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
-        if (cls == SC_EOL) {
-            if (leave_level(a)) continue;  // the next chunk of the same file
-            if (a.pass_over) return;
-        } else {
-            if (cls == SC_LABEL) {
+        if (cls != SC_SPACE) {
+            if (cls == SC_EOL) {
+                if (leave_level(a)) continue;  // the next chunk of the same file
+                if (a.pass_over) return;
+            } else if (cls == SC_LABEL) {
                 const uint8_t* p = a.P;
                 ADDSYMBOL(a, p);
                 a.P = const_cast<uint8_t*>(p);
@@ -252,23 +334,24 @@ void run_lines(Assembler& a) {
             } else if (cls == SC_BAD) {
                 ERROR_ROUT(a, Msg::IllegalChar);
             }
-            if (cls == SC_SPACE) {
-                a.star_pc = a.PCADDR;
-                a.sel = Assembler::Selectors{};
-                parse_statement(a);
-                if (a.level_entered) {
-                    a.level_entered = false;
-                    continue;
-                }
-                a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
+        }
+        if (cls == SC_SPACE) {
+            a.star_pc = a.PCADDR;
+            parse_statement(a);
+            if (a.level_entered) {
+                a.level_entered = false;
+                continue;
             }
+            a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
         }
         // End of the statement: a pending duplicate, the listing, the line end.
-        if (a.ASSEMFLAGS & 1) {
-            a.ASSEMFLAGS &= uint8_t(~1);
-            ERROR_ROUT(a, Msg::DefinedTwice);
+        if (a.ASSEMFLAGS & 5) {
+            if (a.ASSEMFLAGS & 1) {
+                a.ASSEMFLAGS &= uint8_t(~1);
+                ERROR_ROUT(a, Msg::DefinedTwice);
+            }
+            if ((a.ASSEMFLAGS & 4) && !a.line_listed) list_line(a, a.P);
         }
-        if ((a.ASSEMFLAGS & 4) && !a.line_listed) list_line(a, a.P);
         skip_line_end(a);
         line_end_checks(a);
     }
@@ -301,7 +384,7 @@ uint32_t advance_pc(uint32_t pc, uint32_t n) {
 
 void skip_line_end(Assembler& a) {
     uint8_t* p = a.P;
-    if (p[0] == '\r' && p[1] == '\n') p += 2;
+    if (load2(p) == ('\r' | '\n' << 8)) p += 2;  // the usual CR LF: one load
     else {
         while (*p != '\n' && *p != 26) ++p;
         if (*p == '\n') ++p;
@@ -347,6 +430,7 @@ void ASSEMBLE(Assembler& a) {
     a.P = a.levels[0].text;
     a.LINE = 1;
     a.ERRLINE = {0, 0};
+    a.in_statement = true;
     while (!a.pass_over) {
         try {
             run_lines(a);
