@@ -510,6 +510,7 @@ uint32_t rom_position(const Assembler& a);    // ROM position of the next byte
 // not fit) and returns where the next byte goes.
 ObjPos obj_reserve(Assembler& a, uint32_t n);
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n);
+void emit_byte(Assembler& a, uint8_t b);  // one byte, as emit
 // An instruction in the room obj_reserve made for it: the opcode, then `n` (0 to 3) bytes of
 // `v`, low byte first.
 void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v);

@@ -174,7 +174,7 @@ void status_bits(Assembler& a, uint8_t op) {
     put(a, op, 1, v, deferred, FR_DOBYTE);
 }
 
-void single(Assembler& a, SingleByte i) { emit(a, &SINGLE_BYTE[size_t(i)].op, 1); }
+void single(Assembler& a, SingleByte i) { emit_byte(a, SINGLE_BYTE[size_t(i)].op); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@ namespace {
 
 void new_buffer(ObjectImage& im) {
     im.buffers.emplace_back(new uint8_t[OBJ_BUF]());
+    im.buf = im.buffers.back().get();
     im.wpos = 0;
 }
 
@@ -49,7 +50,7 @@ ObjPos obj_reserve(Assembler& a, uint32_t n) {
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     ObjectImage& im = a.image;
     if (im.wpos + n > OBJ_BUF) start_new_buffer(a);
-    uint8_t* d = im.buffers.back().get() + im.wpos;
+    uint8_t* d = im.buf + im.wpos;
     // Instructions are one to four bytes: stored directly, without a call.
     switch (n) {
     case 4: d[3] = bytes[3]; [[fallthrough]];
@@ -64,9 +65,16 @@ void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     im.total += n;
 }
 
+void emit_byte(Assembler& a, uint8_t b) {
+    ObjectImage& im = a.image;
+    if (im.wpos >= OBJ_BUF) start_new_buffer(a);
+    im.buf[im.wpos++] = b;
+    im.total++;
+}
+
 void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
     ObjectImage& im = a.image;
-    uint8_t* d = im.buffers.back().get() + im.wpos;
+    uint8_t* d = im.buf + im.wpos;
     d[0] = op;
     switch (n) {
     case 3: d[3] = uint8_t(v >> 16); [[fallthrough]];
