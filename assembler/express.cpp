@@ -87,33 +87,28 @@ uint32_t read_bin(Assembler& a, const uint8_t*& p, const uint8_t* end) {
     return v;
 }
 
-// A number that starts with a digit: decimal, or hexadecimal / binary by its suffix.
-uint32_t read_number(Assembler& a, const uint8_t*& p) {
-    const uint8_t* s = p;
-    const uint8_t* q = p;
-    // The common number: a few decimal digits and no suffix.  Anything else (hexadecimal
-    // letters or a suffix after the digits, very many digits) is read below from the start.
-    uint32_t dec = 0;
-    while (*q >= '0' && *q <= '9') dec = dec * 10 + uint32_t(*q++ - '0');
-    if (q - s <= 12 && HEXVAL[*q] == 0xFF && *q != 'H' && *q != 'h') {
-        p = q;
-        return dec;
-    }
-    q = p;
+// A number that starts with a digit, other than a few decimal digits without suffix (below): the
+// run of digits and letters A to F is read again from `s`, decimal, or hexadecimal or binary by
+// its suffix.  The end of the number and its value.
+struct NumberRead {
+    const uint8_t* end;
+    uint32_t value;
+};
+
+[[gnu::noinline]] NumberRead read_number_run(Assembler& a, const uint8_t* s) {
+    const uint8_t* q = s;
     while (digit_value(*q) >= 0) ++q;
     size_t run = size_t(q - s) - (*s == '0' ? 1 : 0);
     if (*q == 'H' || *q == 'h') {
         if (run > 12) ERROR_ROUT(a, Msg::TooManyDigits);
         const uint8_t* d = s;
         uint32_t v = read_hex(a, d, q);
-        p = q + 1;
-        return v;
+        return {q + 1, v};
     }
     if (q[-1] == 'B' || q[-1] == 'b') {
         const uint8_t* d = s;
         uint32_t v = read_bin(a, d, q - 1);
-        p = q;
-        return v;
+        return {q, v};
     }
     uint32_t v = 0;
     int n = 0;
@@ -123,8 +118,23 @@ uint32_t read_number(Assembler& a, const uint8_t*& p) {
         if (++n > 12) ERROR_ROUT(a, Msg::TooManyDigits);
         v = v * 10 + uint32_t(*d - '0');
     }
-    p = q;
-    return v;
+    return {q, v};
+}
+
+// A number that starts with a digit: decimal, or hexadecimal / binary by its suffix.
+inline uint32_t read_number(Assembler& a, const uint8_t*& p) {
+    const uint8_t* s = p;
+    const uint8_t* q = p;
+    // The common number: a few decimal digits and no suffix.
+    uint32_t dec = 0;
+    while (*q >= '0' && *q <= '9') dec = dec * 10 + uint32_t(*q++ - '0');
+    if (q - s <= 12 && HEXVAL[*q] == 0xFF && *q != 'H' && *q != 'h') {
+        p = q;
+        return dec;
+    }
+    NumberRead r = read_number_run(a, s);
+    p = r.end;
+    return r.value;
 }
 
 bool line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
@@ -171,6 +181,23 @@ bool function_name(const uint8_t* p, const char* name) {
     return *p == ' ' || *p == '\t' || *p == ')';
 }
 
+// The words of a token list, stored as single moves where the host is little-endian like the
+// list (byte by byte they cost several instructions each, and every expression writes some).
+inline void store16(uint8_t* p, uint16_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &v, 2);
+#else
+    put16(p, v);
+#endif
+}
+inline void store32(uint8_t* p, uint32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(p, &v, 4);
+#else
+    put32(p, v);
+#endif
+}
+
 void ensure_token_room(Assembler& a) {
     if (a.frp && size_t(a.fr_end - a.frp) >= TOKEN_MAX + 64) return;
     constexpr size_t BLOCK = 1 << 17;
@@ -214,184 +241,208 @@ inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& r
     return rec;
 }
 
-// An expression of one name, read without the machinery of the full reader (see lone_operand).
-// A name not known yet gets the token list of its one reference.
-[[gnu::noinline]] bool lone_name(Assembler& a, const uint8_t*& p, uint32_t& value) {
-    const uint8_t* q = p;
-    NameKey k;
-    read_name(a, q, k);
-    if (!is_endexp(*q)) return false;
-    a.EXPRESSFLAGS = 0;
-    bool ref = false;
-    value = name_operand(a, k, *p == '.', ref);
-    p = q;
-    a.tok_len = 0;
-    if (ref) {
-        // The reference mark is in the leading word; the end word follows the operand.
-        ensure_token_room(a);
-        put16(a.frp, REF_BIT);
-        put32(a.frp + 2, value);
-        put16(a.frp + 6, 0);
-        a.tok_len = 8;
-        value = 0;
-    }
-    return true;
-}
+// The value of an expression whose operands are all known, reduced while the expression is
+// read: the reductions of tok::evaluate over the same list, in the same order, so that the first
+// error is the one the evaluator would report.  The list is still written, for an expression
+// that turns out to use a name not known yet.
+struct Reducer {
+    struct Entry {
+        uint32_t value;
+        uint8_t pri;
+        uint8_t code;
+    };
+    Entry stack[257];
+    int top = 0;
+    Status status = Status::Ok;
 
-// The common expression of one number or one name: its value, or false when the expression is
-// anything else (then nothing has changed, and the full reader reads the operand again).
-bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
-    const uint8_t* q = p;
-    uint8_t c = *q;
-    if (c == '$') {
-        ++q;
-        value = read_hex(a, q, nullptr);
-        if (*q == 'H' || *q == 'h') ++q;
-    } else if (c >= '0' && c <= '9') {
-        value = read_number(a, q);
-    } else if (is_name_start(c)) {
-        return lone_name(a, p, value);
-    } else {
-        return false;
+    // Applies the operators of the stack's top down to priority `pri`; false on an error.
+    bool reduce(uint8_t pri) {
+        while (top > 0 && pri <= stack[top].pri) {
+            uint32_t out = 0;
+            Status s = apply_op(stack[top].code, stack[top - 1].value, stack[top].value, out, true);
+            if (s != Status::Ok) {
+                status = s;
+                return false;
+            }
+            stack[top - 1].value = out;
+            --top;
+        }
+        return true;
     }
-    if (!is_endexp(*q)) return false;
-    a.EXPRESSFLAGS = 0;
-    a.tok_len = 0;
-    p = q;
-    return true;
-}
+    // The operand `v` after the operator of priority `pri` and code `code`.  A unary operator
+    // applies to what follows it: nothing before it is reduced.
+    bool push(uint8_t pri, uint8_t code, bool unary, uint32_t v) {
+        if (!unary && !reduce(pri)) return false;
+        if (top >= 256) {
+            status = Status::Malformed;
+            return false;
+        }
+        stack[++top] = {v, pri, code};
+        return true;
+    }
+};
 
-// The full reader: any expression, compiled to a token list and evaluated when every name in it
-// is defined.  Kept apart from the lone operands, which need none of its state.
-[[gnu::noinline]] uint32_t read_expression(Assembler& a, const uint8_t*& p) {
+// The full reader: any expression, compiled to a token list, its value reduced while it is read
+// as long as every name in it is defined.  `first` is an operand already read by CONVEXPRESS
+// (then `p` is just after it): its value, or its record when `first_ref`.
+[[gnu::noinline]] uint32_t read_expression(Assembler& a, const uint8_t*& p, bool first, uint32_t first_value,
+                                           bool first_ref) {
     ensure_token_room(a);
     uint8_t* const start = a.frp;
     uint8_t* const limit = start + TOKEN_MAX - 8;
     uint8_t* t = start;
-    put16(t, 0);
+    store16(t, 0);
     uint8_t* lastop = t;
     t += 2;
     unsigned brackets = 0;
     unsigned max_pri = 0;
+    // The operator before the next operand, as written at `lastop`.
+    uint8_t op_pri = 0, op_code = 0;
+    bool op_unary = false;
     int operands = 0;
-    a.EXPRESSFLAGS = 0;
-    auto put_operator = [&](uint8_t code) {
+    Reducer r;
+    bool reducing = true;  // every operand so far known, and no error in the reductions
+    if (!first) a.EXPRESSFLAGS = 0;
+    else if (a.EXPRESSFLAGS & 0xC0) reducing = false;
+    auto put_operator = [&](uint8_t code, bool unary) {
         unsigned pri = priority_of(code) + brackets;
         if (pri > max_pri) max_pri = pri;
-        t[0] = uint8_t(pri);
-        t[1] = code;
+        store16(t, uint16_t((pri & 0xFF) | (code << 8)));
         lastop = t;
         t += 2;
+        op_pri = uint8_t(pri);
+        op_code = code;
+        op_unary = unary;
+    };
+    auto put_operand = [&](uint32_t v) {
+        store32(t, v);
+        t += 4;
+        if (operands++ == 0) r.stack[0] = {v, 0, 0};
+        else if (reducing) reducing = r.push(op_pri, op_code, op_unary, v);
     };
     for (;;) {
-        // Operand position.
         uint32_t v = 0;
         bool ref = false;
-        uint8_t c = *p;
-        if (t + 6 > limit) ERROR_ROUT(a, Msg::ExpressionTooLong);
-        if (c == '$') {
-            ++p;
-            v = read_hex(a, p, nullptr);
-            if (*p == 'H' || *p == 'h') ++p;
-        } else if (c == '%') {
-            ++p;
-            v = 0;
-            int n = 0;
-            while (*p == '0' || *p == '1') {
-                if (++n > 32) ERROR_ROUT(a, Msg::TooManyDigits);
-                v = v * 2 + uint32_t(*p++ - '0');
-            }
-            if (*p == 'B' || *p == 'b') ++p;
-        } else if (c >= '0' && c <= '9') {
-            v = read_number(a, p);
-        } else if (c == '\'' || c == '"') {
-            v = read_char_constant(a, p);
-        } else if (c == '*') {
-            ++p;
-            v = a.star_pc;
-        } else if (c == '@') {
-            ++p;
-            v = rom_position(a);
-        } else if (is_name_start(c)) {
-            NameKey k;
-            read_name(a, p, k);
-            v = name_operand(a, k, c == '.', ref);
-        } else if (c == '(') {
-            if (function_name(p + 1, "STRLEN")) {
-                p += 7;
-                skip_blanks(p);
-                char buf[256];
-                v = uint32_t(string_argument(a, p, buf));
-                if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
-                ++p;
-            } else if (function_name(p + 1, "STRCMP")) {
-                p += 7;
-                skip_blanks(p);
-                char b1[256], b2[256];
-                size_t n1 = string_argument(a, p, b1);
-                if (*p != ',') ERROR_ROUT(a, Msg::NoSuchEa);
-                ++p;
-                size_t n2 = string_argument(a, p, b2);
-                if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
-                ++p;
-                v = (n1 == n2 && std::memcmp(b1, b2, n1) == 0) ? 0xFFFFFFFFu : 0;
-            } else {
-                // Eight levels at most: a ninth would reach the reference bit of the priorities.
-                if (brackets >= 8 * BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
-                brackets += BRACKET_STEP;
-                ++p;
-                continue;
-            }
-        } else if (c == '+') {
-            ++p;
-            continue;
-        } else if (c == '-' || c == '~' || c == '<' || c == '>') {
-            uint8_t code = c == '-' ? OP_NEG : c == '~' ? OP_NOT : c == '<' ? OP_LOW : OP_HIGH;
-            uint8_t prev = lastop[1];
-            ++p;
-            if ((c == '<' && prev == OP_LT && lastop != start) || (c == '>' && prev == OP_GT && lastop != start)) {
-                lastop[1] = c == '<' ? OP_SHL : OP_SHR;
-                lastop[0] = uint8_t(priority_of(OP_SHL) + brackets);
-                continue;
-            }
-            put32(t, 0);
-            t += 4;
-            ++operands;
-            put_operator(code);
-            continue;
+        if (first) {
+            v = first_value;
+            ref = first_ref;
+            first = false;
         } else {
-            ERROR_ROUT(a, Msg::IllegalBase);
+            // Operand position.
+            uint8_t c = *p;
+            if (t + 6 > limit) ERROR_ROUT(a, Msg::ExpressionTooLong);
+            switch (c) {
+            case '$':
+                ++p;
+                v = read_hex(a, p, nullptr);
+                if (*p == 'H' || *p == 'h') ++p;
+                break;
+            case '%': {
+                ++p;
+                int n = 0;
+                while (*p == '0' || *p == '1') {
+                    if (++n > 32) ERROR_ROUT(a, Msg::TooManyDigits);
+                    v = v * 2 + uint32_t(*p++ - '0');
+                }
+                if (*p == 'B' || *p == 'b') ++p;
+                break;
+            }
+            case '0': case '1': case '2': case '3': case '4':
+            case '5': case '6': case '7': case '8': case '9':
+                v = read_number(a, p);
+                break;
+            case '\'':
+            case '"':
+                v = read_char_constant(a, p);
+                break;
+            case '*':
+                ++p;
+                v = a.star_pc;
+                break;
+            case '@':
+                ++p;
+                v = rom_position(a);
+                break;
+            case '(':
+                if (function_name(p + 1, "STRLEN")) {
+                    p += 7;
+                    skip_blanks(p);
+                    char buf[256];
+                    v = uint32_t(string_argument(a, p, buf));
+                    if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
+                    ++p;
+                } else if (function_name(p + 1, "STRCMP")) {
+                    p += 7;
+                    skip_blanks(p);
+                    char b1[256], b2[256];
+                    size_t n1 = string_argument(a, p, b1);
+                    if (*p != ',') ERROR_ROUT(a, Msg::NoSuchEa);
+                    ++p;
+                    size_t n2 = string_argument(a, p, b2);
+                    if (*p != ')') ERROR_ROUT(a, Msg::NoSuchEa);
+                    ++p;
+                    v = (n1 == n2 && std::memcmp(b1, b2, n1) == 0) ? 0xFFFFFFFFu : 0;
+                } else {
+                    // Eight levels at most: a ninth would reach the reference bit of the priorities.
+                    if (brackets >= 8 * BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
+                    brackets += BRACKET_STEP;
+                    ++p;
+                    continue;
+                }
+                break;
+            case '+':
+                ++p;
+                continue;
+            case '-':
+            case '~':
+            case '<':
+            case '>': {
+                uint8_t code = c == '-' ? OP_NEG : c == '~' ? OP_NOT : c == '<' ? OP_LOW : OP_HIGH;
+                ++p;
+                if (lastop != start && ((c == '<' && op_code == OP_LT) || (c == '>' && op_code == OP_GT))) {
+                    op_code = c == '<' ? OP_SHL : OP_SHR;
+                    op_pri = uint8_t(priority_of(OP_SHL) + brackets);
+                    lastop[1] = op_code;
+                    lastop[0] = op_pri;
+                    continue;
+                }
+                put_operand(0);
+                put_operator(code, true);
+                continue;
+            }
+            default:
+                if (!is_name_start(c)) ERROR_ROUT(a, Msg::IllegalBase);
+                NameKey k;
+                read_name(a, p, k);
+                v = name_operand(a, k, c == '.', ref);
+                if (a.EXPRESSFLAGS & 0xC0) reducing = false;
+                break;
+            }
         }
         if (ref) lastop[0] |= REF_BIT;
-        put32(t, v);
-        t += 4;
-        ++operands;
+        put_operand(v);
         // One known operand and nothing after it: its value is the result.
         if (operands == 1 && !ref && brackets == 0 && is_endexp(*p)) {
             a.tok_len = 0;
             return v;
         }
         // Operator position.
-        for (;;) {
-            c = *p;
-            if (c == ')') {
-                if (brackets < BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
-                brackets -= BRACKET_STEP;
-                ++p;
-                continue;
-            }
-            break;
+        uint8_t c = *p;
+        while (c == ')') {
+            if (brackets < BRACKET_STEP) ERROR_ROUT(a, Msg::UnbalancedBrackets);
+            brackets -= BRACKET_STEP;
+            c = *++p;
         }
         uint8_t code = optab(c);
         if (code) {
             ++p;
-            put_operator(code);
+            put_operator(code, false);
             continue;
         }
         if (!is_endexp(c)) ERROR_ROUT(a, Msg::IllegalOperator);
         break;
     }
-    put16(t, 0);
+    store16(t, 0);
     t += 2;
     a.tok_len = size_t(t - start);
     if (a.EXPRESSFLAGS & 0xC0) {
@@ -399,20 +450,9 @@ bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
         if (max_pri >= REF_BIT) ERROR_ROUT(a, Msg::UnbalancedBrackets);
         return 0;
     }
-    if (operands == 1) return get32(start + 2);
-    if (operands == 2) {
-        // One operator (a unary one has the operand 0 before it): no evaluation stack needed.
-        uint32_t out = 0;
-        Status st = apply_op(start[7], get32(start + 2), get32(start + 8), out, true);
-        if (st == Status::Ok) return out;
-        if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
-        if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
-        if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
-        ERROR_ROUT(a, Msg::IllegalOperator);
-    }
-    EvalResult r = evaluate(start, a.tok_len, false, true, nullptr, nullptr);
+    if (reducing) r.reduce(0);
     switch (r.status) {
-    case Status::Ok: return r.value;
+    case Status::Ok: return r.stack[0].value;
     case Status::ShiftTooLarge: ERROR_ROUT(a, Msg::ShiftTooLarge);
     case Status::DivideByZero: ERROR_ROUT(a, Msg::DivideByZero);
     case Status::ModRange: ERROR_ROUT(a, Msg::ModRange);
@@ -420,12 +460,113 @@ bool lone_operand(Assembler& a, const uint8_t*& p, uint32_t& value) {
     }
 }
 
+// The operators of the fast path below that cannot fail; the others go through apply_op.
+inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) {
+    switch (code) {
+    case OP_ADD: out = l + r; return Status::Ok;
+    case OP_SUB: out = l - r; return Status::Ok;
+    case OP_MUL: out = l * r; return Status::Ok;
+    case OP_AND: out = l & r; return Status::Ok;
+    case OP_OR: out = l | r; return Status::Ok;
+    case OP_XOR: out = l ^ r; return Status::Ok;
+    default: return apply_op(code, l, r, out, true);
+    }
+}
+
+// An expression whose first operand has been read and is not alone: `p` is just after it, `v`
+// its value (its record when `ref`).  The next commonest expression, a known operand, one
+// operator and a number or a defined name, is reduced here; anything else goes to the full
+// reader, which reads on from `p` (nothing has changed meanwhile).
+[[gnu::noinline]] uint32_t after_operand(Assembler& a, const uint8_t*& p, uint32_t v, bool ref) {
+    if (a.EXPRESSFLAGS & 0xC0) return read_expression(a, p, true, v, ref);
+    const uint8_t* q = p;
+    uint8_t code = optab(*q);
+    if (!code) return read_expression(a, p, true, v, false);
+    uint8_t c = *++q;
+    uint32_t right;
+    uint8_t flags = 0;
+    if (c == '$') {
+        ++q;
+        right = read_hex(a, q, nullptr);
+        if (*q == 'H' || *q == 'h') ++q;
+    } else if (c >= '0' && c <= '9') {
+        right = read_number(a, q);
+    } else if (is_name_start(c)) {
+        NameKey k;
+        read_name(a, q, k);
+        if (!is_endexp(*q)) return read_expression(a, p, true, v, false);
+        uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
+        if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return read_expression(a, p, true, v, false);
+        right = a.syms[r].value;
+        flags = uint8_t(a.syms[r].flags & 0x3F);
+    } else {
+        return read_expression(a, p, true, v, false);
+    }
+    if (!is_endexp(*q)) return read_expression(a, p, true, v, false);
+    uint32_t out = 0;
+    Status st = apply_simple(code, v, right, out);
+    if (st != Status::Ok) {
+        if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
+        if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
+        if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
+        ERROR_ROUT(a, Msg::IllegalOperator);
+    }
+    a.EXPRESSFLAGS |= flags;
+    a.tok_len = 0;
+    p = q;
+    return out;
+}
+
+// An expression that begins with a name (see CONVEXPRESS).
+[[gnu::noinline]] uint32_t name_expression(Assembler& a, const uint8_t*& p) {
+    const uint8_t* q = p;
+    uint8_t c = *q;
+    NameKey k;
+    read_name(a, q, k);
+    a.EXPRESSFLAGS = 0;
+    bool ref = false;
+    uint32_t v = name_operand(a, k, c == '.', ref);
+    p = q;
+    if (!is_endexp(*q)) return after_operand(a, p, v, ref);
+    a.tok_len = 0;
+    if (!ref) return v;
+    // A name not known yet: the token list of its one reference (the reference mark is in the
+    // leading word; the end word follows the operand).
+    ensure_token_room(a);
+    store16(a.frp, REF_BIT);
+    store32(a.frp + 2, v);
+    store16(a.frp + 6, 0);
+    a.tok_len = 8;
+    return 0;
+}
+
 }  // namespace
 
+// The commonest expressions are one number or one name, and a known operand, one operator and
+// another: they are read without the full reader's state.  An operand followed by more goes to
+// the full reader as its first operand.
 uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
-    uint32_t lone = 0;
-    if (lone_operand(a, p, lone)) return lone;
-    return read_expression(a, p);
+    const uint8_t* q = p;
+    uint8_t c = *q;
+    uint32_t v;
+    if (c == '$') {
+        ++q;
+        v = read_hex(a, q, nullptr);
+        if (*q == 'H' || *q == 'h') ++q;
+    } else if (c >= '0' && c <= '9') {
+        v = read_number(a, q);
+    } else if (is_name_start(c)) {
+        return name_expression(a, p);
+    } else {
+        return read_expression(a, p, false, 0, false);
+    }
+    a.EXPRESSFLAGS = 0;
+    p = q;
+    if (is_endexp(*q)) {
+        a.tok_len = 0;
+        return v;
+    }
+    return after_operand(a, p, v, false);
 }
 
 uint32_t CONVEXPRESS(Assembler& a) {
