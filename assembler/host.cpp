@@ -87,6 +87,20 @@ long Host::read_bytes(int h, void* buf, size_t n) {
     return long(got);
 }
 
+long Host::read_at(int h, void* buf, size_t n, uint32_t offset) {
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(h, static_cast<char*>(buf) + got, n - got, off_t(offset) + off_t(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return long(got);
+}
+
 bool Host::write_bytes(int h, const void* buf, size_t n) {
     ++file_writes_;
     const char* p = static_cast<const char*>(buf);

@@ -23,6 +23,9 @@ public:
     virtual uint64_t file_id(int h);
     virtual void close_file(int h);
     virtual long read_bytes(int h, void* buf, size_t n);  // bytes read, 0 at the end, -1 on failure
+    // Up to `n` bytes from the file position `offset`, as read_bytes; the handle's own position
+    // does not matter and is left where it was.
+    virtual long read_at(int h, void* buf, size_t n, uint32_t offset);
     virtual bool write_bytes(int h, const void* buf, size_t n);
     // Several pieces in order with one system call (the linkable file's many small records
     // between large code blocks); `n` at most IOV_MAX.

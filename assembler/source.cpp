@@ -59,15 +59,16 @@ bool read_chunk(Assembler& a, Level& lv) {
     uint8_t* buf = lv.chunk.get();
     lv.text = buf;
     lv.chunk_offset = lv.read_offset;
-    long n = -1;
-    if (a.host.seek_file(lv.handle, lv.read_offset)) n = a.host.read_bytes(lv.handle, buf, CHUNK);
+    // The byte after a full chunk comes with it: it tells whether a CR at the chunk's end has
+    // its LF, or ends the file, without a read of its own.
+    long n = a.host.read_at(lv.handle, buf, CHUNK + 1, lv.read_offset);
     if (n <= 0) {
         lv.kind = LV_FILE;
         buf[0] = 26;
         buf[1] = 0;
         return false;
     }
-    size_t len = size_t(n);
+    size_t len = size_t(n) > CHUNK ? CHUNK : size_t(n);
     // The end-of-level mark inside a file ends the file's text there.
     if (const void* eof = std::memchr(buf, 26, len)) {
         len = size_t(static_cast<const uint8_t*>(eof) - buf);
@@ -92,10 +93,10 @@ bool read_chunk(Assembler& a, Level& lv) {
         // in this chunk: the LF that begins the next read belongs to it and is passed over, and
         // when the file ends right after the CR the next read finds nothing.
         size_t keep = len, advance = len;
-        long m = buf[len - 1] == '\r' ? a.host.read_bytes(lv.handle, buf + len, 1) : -1;
-        if (m == 1 && buf[len] == '\n') {
+        bool cr = buf[len - 1] == '\r';
+        if (cr && size_t(n) > CHUNK && buf[len] == '\n') {
             keep = advance = len + 1;
-        } else if (m == 0) {
+        } else if (cr && size_t(n) == CHUNK) {
             buf[len] = '\n';
             keep = len + 1;
         } else {
