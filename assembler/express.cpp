@@ -517,6 +517,16 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
     return out;
 }
 
+// An expression that begins with a number other than a few decimal digits (see CONVEXPRESS).
+[[gnu::noinline]] uint32_t number_expression(Assembler& a, const uint8_t*& p) {
+    NumberRead r = read_number_run(a, p);
+    a.EXPRESSFLAGS = 0;
+    p = r.end;
+    if (!is_endexp(*p)) return after_operand(a, p, r.value, false);
+    a.tok_len = 0;
+    return r.value;
+}
+
 // An expression that begins with a name (see CONVEXPRESS).
 [[gnu::noinline]] uint32_t name_expression(Assembler& a, const uint8_t*& p) {
     const uint8_t* q = p;
@@ -554,7 +564,10 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         v = read_hex(a, q, nullptr);
         if (*q == 'H' || *q == 'h') ++q;
     } else if (c >= '0' && c <= '9') {
-        v = read_number(a, q);
+        // A few decimal digits without suffix: the common number, read here.
+        v = 0;
+        while (*q >= '0' && *q <= '9') v = v * 10 + uint32_t(*q++ - '0');
+        if (q - p > 12 || HEXVAL[*q] != 0xFF || *q == 'H' || *q == 'h') return number_expression(a, p);
     } else if (is_name_start(c)) {
         return name_expression(a, p);
     } else {
