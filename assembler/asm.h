@@ -27,6 +27,9 @@ constexpr uint8_t SF_EXTERN = 0x40;
 constexpr uint8_t SF_PUBLIC = 0x80;
 
 constexpr int MAX_NAME = 254;  // characters of a symbol name
+// Readable bytes after the 0 that ends a stored or read name: names are compared a word at a
+// time.
+constexpr size_t NAME_SLACK = 7;
 constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
 constexpr size_t YOUNG_SIZE = 4096;   // slots of the index of the newest records (a power of 2)
 
@@ -140,12 +143,13 @@ struct CallParam {
 class TextPool {
 public:
     // Room for at least `n` bytes at the write position.
-    char* reserve(size_t n);
+    char* reserve(size_t n) { return cur_ && used_ + n <= size_ ? cur_ + used_ : new_block(n); }
     void commit(size_t n) { used_ += n; }
     const char* store(const char* s, size_t n);  // copies s and a 0 byte
     const char* store(const std::string& s) { return store(s.data(), s.size()); }
 
 private:
+    char* new_block(size_t n);
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cur_ = nullptr;
     size_t used_ = 0, size_ = 0;
@@ -274,7 +278,7 @@ struct Assembler {
     IndexSlot recent[RECENT_SIZE];  // the last record found or made per lookup hash
     size_t index_count = 0;
     TextPool symtext;
-    char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2];
+    char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2 + NAME_SLACK];
     size_t LOCSYMTXPTR = 0, OLDLOCSYMTX = 0;
     // The current parent of local labels, and the one before the statement's label: record
     // indices (0 = none), so that the parent's record is at hand for its chain of local labels.
@@ -426,13 +430,15 @@ void restore_parent(Assembler& a);
 void expect_names(Assembler& a, uint64_t text_bytes);
 // A name as read from the source: folded, with its lookup hash.
 struct NameKey {
-    char text[MAX_NAME + 2];
+    char text[MAX_NAME + 2 + NAME_SLACK];
     size_t n = 0;     // characters
     uint8_t len = 0;  // characters + 1, as stored in the record
     uint32_t hash = 0;
 };
 uint32_t find_global(Assembler& a, const NameKey& k);
 uint32_t find_local(Assembler& a, const NameKey& k);
+// A name read, kept in the symbol text store for a record.
+const char* store_name(Assembler& a, const NameKey& k);
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     uint32_t parent);
 unsigned hash_name(const char* name, size_t n);

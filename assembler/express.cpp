@@ -234,8 +234,7 @@ inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& r
     }
     a.EXPRESSFLAGS |= 0x80;
     if (!local && a.NOFRBLK) return 0;  // only whether the name is defined matters
-    const char* stored = a.symtext.store(k.text, k.n);
-    uint32_t rec = new_record(a, k, stored, SF_SYMBOL | SF_UNDEF, 0, local ? a.PARENTPTR : 0);
+    uint32_t rec = new_record(a, k, store_name(a, k), SF_SYMBOL | SF_UNDEF, 0, local ? a.PARENTPTR : 0);
     a.SYMBOLS++;
     ref = true;
     return rec;

@@ -309,7 +309,7 @@ void P_MACRO(Assembler& a) {
     } else {
         a.ASSEMFLAGS &= uint8_t(~1);  // a label of this name may exist: the macro is separate
         if (existing) defined_twice(a, k);
-        r = new_record(a, k, a.symtext.store(k.text, k.n), SF_MACRO, 0, 0);
+        r = new_record(a, k, store_name(a, k), SF_MACRO, 0, 0);
     }
     size_t start = a.macro_store.size();
     a.syms[r].value = uint32_t(start);

@@ -45,6 +45,12 @@ public:
         ++size_;
     }
 
+    // A new record of default values at the end, built in place.
+    T& append() {
+        if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
+        return *::new (static_cast<void*>(data_ + size_++)) T();
+    }
+
     // Room for `n` records without growing.
     void reserve(size_t n) {
         if (n <= cap_) return;

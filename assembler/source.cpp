@@ -6,19 +6,17 @@
 
 bool is_file_level(uint8_t kind) { return kind == LV_FILE || kind == LV_MORE; }
 
-char* TextPool::reserve(size_t n) {
-    if (!cur_ || used_ + n > size_) {
-        size_t sz = n > 65536 ? n : 65536;
-        blocks_.emplace_back(new char[sz]);
-        cur_ = blocks_.back().get();
-        used_ = 0;
-        size_ = sz;
-    }
-    return cur_ + used_;
+char* TextPool::new_block(size_t n) {
+    size_t sz = n > 65536 ? n : 65536;
+    blocks_.emplace_back(new char[sz]);
+    cur_ = blocks_.back().get();
+    used_ = 0;
+    size_ = sz;
+    return cur_;
 }
 
 const char* TextPool::store(const char* s, size_t n) {
-    char* d = reserve(n + 1);
+    char* d = reserve(n + 1 + NAME_SLACK);  // symbol names are read a word at a time
     std::memcpy(d, s, n);
     d[n] = 0;
     commit(n + 1);

@@ -2,6 +2,7 @@
 // parent, and the directives EQU, EQUR, =, LOCAL, PUBLIC and EXTERN.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "asm.h"
 
@@ -35,7 +36,10 @@ unsigned hash_name(const char* name, size_t n) {
     return (h >> 2) & 1023;
 }
 
-void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
+namespace {
+
+// read_name, built into the label path of ADDSYMBOL.
+[[gnu::always_inline]] inline void read_name_here(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
     // The first character is taken without the name-character test.
     uint8_t c = fold(*p++);
     uint32_t strong = (2166136261u ^ c) * 16777619u;
@@ -54,14 +58,30 @@ void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
     k.hash = strong;
 }
 
+}  // namespace
+
+void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) { read_name_here(a, p, k, stop_at_dot); }
+
 namespace {
 
-// The stored name of a record against a name read (of the same length): names are short, and a
-// plain loop costs less than a call.
+// The stored name of a record against a name read (of the same length), eight characters at a
+// time: both are followed by NAME_SLACK readable bytes, and the bytes after the name are shifted
+// out of the last word.
 bool same_name(const char* stored, const NameKey& k) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const char* t = k.text;
+    for (size_t n = k.n;; n -= 8, stored += 8, t += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, stored, 8);
+        std::memcpy(&y, t, 8);
+        if (n <= 8) return ((x ^ y) << (64 - 8 * n)) == 0;  // a name has at least one character
+        if (x != y) return false;
+    }
+#else
     for (size_t i = 0; i < k.n; ++i)
         if (stored[i] != k.text[i]) return false;
     return true;
+#endif
 }
 
 uint32_t index_hash(uint32_t name_hash, uint32_t parent) {
@@ -238,17 +258,33 @@ uint32_t find_local(Assembler& a, const NameKey& k) {
     return found;
 }
 
+namespace {
+
+// The name and its 0, copied a word at a time into room for them and NAME_SLACK bytes more.
+void copy_name(char* d, const NameKey& k) {
+    for (size_t i = 0; i <= k.n; i += 8) std::memcpy(d + i, k.text + i, 8);
+}
+
+}  // namespace
+
+const char* store_name(Assembler& a, const NameKey& k) {
+    char* d = a.symtext.reserve(k.n + 1 + NAME_SLACK);
+    copy_name(d, k);
+    a.symtext.commit(k.n + 1);
+    return d;
+}
+
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     uint32_t parent) {
-    Symbol s;
+    uint32_t idx = uint32_t(a.syms.size());
+    uint32_t key = index_hash(k.hash, parent);
+    Symbol& s = a.syms.append();
     s.flags = flags;
     s.len = k.len;
     s.name = stored;
     s.value = value;
     s.parent = parent;
-    s.key = index_hash(k.hash, parent);
-    a.syms.push_back(s);
-    uint32_t idx = uint32_t(a.syms.size() - 1);
+    s.key = key;
     // The bucket is needed only here: computed from the stored name, not for every name read.
     unsigned bucket = hash_name(k.text, k.n);
     if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
@@ -271,19 +307,19 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     }
     index_add(a, &idx, 1);
     // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
-    if (flags & SF_SYMBOL) a.recent[home(s.key) & (RECENT_SIZE - 1)] = {s.key, idx};
+    if (flags & SF_SYMBOL) a.recent[home(key) & (RECENT_SIZE - 1)] = {key, idx};
     return idx;
 }
 
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     NameKey k;
     bool local = *p == '.';
-    read_name(a, p, k);
+    read_name_here(a, p, k, false);
     if (local) {
         uint32_t r = find_local(a, k);
         if (!r) {
             char* stored = a.LOCALTXT + a.LOCSYMTXPTR;
-            std::memcpy(stored, k.text, k.n + 1);
+            copy_name(stored, k);
             a.LOCSYMTXPTR += k.n + 1;
             r = new_record(a, k, stored, SF_SYMBOL | SF_LOCAL, a.PCADDR, a.PARENTPTR);
             a.LASTSYMPTR = r;
@@ -314,8 +350,7 @@ uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     a.OLDLOCSYMTX = a.LOCSYMTXPTR;
     uint32_t r = find_global(a, k);
     if (!r) {
-        const char* stored = a.symtext.store(k.text, k.n);
-        r = new_record(a, k, stored, SF_SYMBOL, a.PCADDR, 0);
+        r = new_record(a, k, store_name(a, k), SF_SYMBOL, a.PCADDR, 0);
         a.PARENTPTR = r;
         a.LASTSYMPTR = r;
         a.stmt_has_label = true;

@@ -36,3 +36,18 @@ TEST(PageArray, AssignZeroedReplacesWithZeros) {
     ASSERT_EQ(t.size(), 200000u);
     for (uint32_t i = 0; i < 200000; i += 101) EXPECT_EQ(t[i], 0u);
 }
+
+TEST(PageArray, AppendBuildsDefaultRecordsInPlace) {
+    struct Defaults {
+        uint32_t a = 7;
+        uint32_t b = 0;
+    };
+    PageArray<Defaults> v;
+    for (uint32_t i = 0; i < 100000; ++i) {
+        Defaults& d = v.append();
+        EXPECT_EQ(d.a, 7u);
+        d.b = i;
+    }
+    ASSERT_EQ(v.size(), 100000u);
+    for (uint32_t i = 0; i < 100000; i += 331) EXPECT_EQ(v[i].b, i);
+}
