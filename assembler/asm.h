@@ -228,8 +228,14 @@ struct Assembler {
     // Statement state.
     uint8_t PARSETYPE = 0;  // 0 = 65816, 1 = KESTO
     uint8_t ASSEMFLAGS = 0; // bit 0 duplicate pending, bit 1 list after error, bit 2 listing
+    // Cleared when each line starts; side by side, so that clearing them is one or two stores.
     bool stmt_has_label = false;  // the statement's label was accepted
-    bool label_was_global = false;  // ... and it changed the current parent
+    bool line_listed = false;  // the statement listed its own line already
+    // The 65816 selectors of the statement being assembled.
+    struct Selectors {
+        bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
+    } sel;
+    bool label_was_global = false;  // the statement's label changed the current parent
     uint32_t star_pc = 0;  // the value of "*": the statement's or data item's program counter
     uint32_t PCADDR = 0;
     uint32_t LASTPCADDR = 0;  // object write position at the statement's start
@@ -318,18 +324,14 @@ struct Assembler {
     CallParam params[MAX_CALL_PARAMS];
     uint32_t NPARS = 0;
     bool TRACEON = false;
-    bool line_listed = false;  // the statement listed its own line already
 
     // String variables: entries of name length, name, entry size, text.
     std::vector<uint8_t> strings;
 
-    // 65816 code generation: register widths and the selectors of the statement being
-    // assembled (cleared when each statement starts).
+    // 65816 code generation: register widths (the selectors of the statement are with the
+    // statement state).
     uint8_t LONGFLAGS = 0;  // bit 0: accumulator 16 bits wide, bit 1: index registers
     uint8_t DATABANK = 0;   // the bank of the last SETDBR
-    struct Selectors {
-        bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
-    } sel;
 
     // Deferred expressions and external references.
     PageArray<FrRecord> frs;

@@ -22,6 +22,7 @@ void place_record(ObjectImage& im, uint32_t rompos, uint8_t kind) {
     im.wpos = b.code;
     im.blocks.push_back(b);
     im.cur = uint32_t(im.blocks.size() - 1);
+    im.code = b.code;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ ObjPos obj_reserve(Assembler& a, uint32_t n) {
     ObjectImage& im = a.image;
     // A statement that does not fit in the rest of the buffer continues in a new block.
     if (im.wpos + n > OBJ_BUF) start_new_buffer(a);
-    return {im.cur, im.wpos - im.blocks[im.cur].code};
+    return {im.cur, im.wpos - im.code};
 }
 
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
@@ -67,7 +68,7 @@ void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
 
 void emit_byte(Assembler& a, uint8_t b) {
     ObjectImage& im = a.image;
-    if (im.wpos >= OBJ_BUF) start_new_buffer(a);
+    if (im.wpos >= OBJ_BUF) return emit(a, &b, 1);  // a new buffer first: the rare case
     im.buf[im.wpos++] = b;
     im.total++;
 }

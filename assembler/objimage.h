@@ -36,6 +36,7 @@ struct ObjectImage {
     std::vector<ObjBlock> blocks;  // in chain order
     uint32_t cur = 0;              // the block being filled
     uint8_t* buf = nullptr;        // the current buffer: buffers.back()
+    uint32_t code = 0;             // the current block's first code byte in it: blocks[cur].code
     uint32_t wpos = 0;             // write position in the current buffer
     uint32_t total = 0;            // code bytes written so far, over all blocks
     uint32_t LENLASTBLK = 0;

@@ -78,21 +78,16 @@ constexpr uint64_t pack(const char* s) {
 constexpr size_t NKEYWORDS = sizeof KEYWORDS / sizeof KEYWORDS[0];
 static_assert(NKEYWORDS < 255, "keyword numbers are bytes");
 
-// Which modes know a keyword (bit 0: 65816 mode, bit 1: KESTO mode), so that the dispatcher
-// tests the mode with one AND.
-constexpr uint8_t M_65816 = 1, M_KESTO = 2;
-
-// A keyword as the dispatcher needs it: one entry holds everything the test and the call read.
+// A keyword as the dispatcher needs it: the key it compares and the handler it calls, side by
+// side in 16 bytes.
 struct KeywordEntry {
-    uint64_t key = 0;  // 0 = no keyword: no word packs to 0
+    uint64_t key = 0;
     Handler handler = nullptr;
-    uint8_t modes = 0;
-    bool suffix = false;  // "." may follow
 };
 
 // The keyword index is a perfect hash: every keyword has a slot of its own, so a lookup is one
 // multiplication, one slot and one comparison, without probing.  The multiplier is searched
-// while compiling.
+// while compiling.  Each mode has its own slots, which lead only to the keywords it knows.
 constexpr unsigned SLOT_BITS = 12;
 constexpr unsigned slot_of(uint64_t key, uint64_t mul) { return unsigned((key * mul) >> (64 - SLOT_BITS)); }
 
@@ -116,9 +111,13 @@ constexpr uint64_t KEY_MUL = find_multiplier();
 static_assert(KEY_MUL != 0, "no perfect multiplier for the keyword index");
 
 struct KeywordTable {
-    std::array<uint8_t, size_t(1) << SLOT_BITS> slot{};  // entry number, 0 = none
-    std::array<KeywordEntry, NKEYWORDS + 1> entry{};
-    const KeywordEntry& find(uint64_t key) const { return entry[slot[slot_of(key, KEY_MUL)]]; }
+    std::array<uint8_t, size_t(1) << SLOT_BITS> slot[2]{};  // per PARSETYPE: entry number, 0 = none
+    // Entry 0 stands for no keyword: its key is none that a word packs to.
+    std::array<KeywordEntry, NKEYWORDS + 1> entry{KeywordEntry{~uint64_t(0), nullptr}};
+    std::array<bool, NKEYWORDS + 1> suffix{};  // "." may follow
+    unsigned find(const std::array<uint8_t, size_t(1) << SLOT_BITS>& slots, uint64_t key) const {
+        return slots[slot_of(key, KEY_MUL)];
+    }
 };
 
 constexpr KeywordTable make_keyword_table() {
@@ -128,9 +127,10 @@ constexpr KeywordTable make_keyword_table() {
         KeywordEntry& e = t.entry[i + 1];
         e.key = pack(k.name);
         e.handler = k.handler;
-        e.modes = uint8_t(((k.flags & K_ONLY_KESTO) ? 0 : M_65816) | ((k.flags & (K_KESTO | K_ONLY_KESTO)) ? M_KESTO : 0));
-        e.suffix = (k.flags & K_SUFFIX) != 0;
-        t.slot[slot_of(e.key, KEY_MUL)] = uint8_t(i + 1);
+        t.suffix[i + 1] = (k.flags & K_SUFFIX) != 0;
+        unsigned s = slot_of(e.key, KEY_MUL);
+        if (!(k.flags & K_ONLY_KESTO)) t.slot[0][s] = uint8_t(i + 1);
+        if (k.flags & (K_KESTO | K_ONLY_KESTO)) t.slot[1][s] = uint8_t(i + 1);
     }
     return t;
 }
@@ -235,19 +235,12 @@ inline uint32_t load2(const uint8_t* p) {
     return w;
 }
 
-// Bit 7 of each byte of w that is a letter, tested on all four bytes at once: a byte with its
-// top bit clear is folded to lower case and compared with "a" and "z" by two additions that
-// cannot carry into the next byte.
-inline uint32_t letter_bits(uint32_t w) {
-    uint32_t l = (w & 0x7F7F7F7Fu) | 0x20202020u;
-    return (l + 0x1F1F1F1Fu) & ~(l + 0x05050505u) & ~w & 0x80808080u;
-}
-
-// Calls the keyword's handler when `e` is the keyword `key` of the current mode and `next`, the
-// character after its letters at q, ends it.
-inline bool dispatch(Assembler& a, const KeywordEntry& e, uint64_t key, uint8_t* q) {
+// Calls the handler of keyword number i when it is the keyword `key` and `next`, the character
+// after its letters at q, ends it.
+inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
+    const KeywordEntry& e = KEYWORD_TABLE.entry[i];
     uint8_t next = *q;
-    if (e.key != key || !(e.modes & (1u << a.PARSETYPE)) || !(is_separator(next) || (next == '.' && e.suffix)))
+    if (e.key != key || !(is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i])))
         return false;
     a.P = q;
     e.handler(a);
@@ -260,21 +253,21 @@ void parse_statement(Assembler& a) {
     uint8_t* p = a.P + 1;
     // Letters and most other first characters are above the blank: one test.
     while (*p <= ' ' && (*p == ' ' || *p == '\t')) ++p;
-    a.P = p;
     // KESTO mode: the coprocessor's own words first, then the keywords both modes share.
+    const auto* slots = &KEYWORD_TABLE.slot[0];
     if (a.PARSETYPE == 1) {
+        a.P = p;
         if (PARSEKESTO(a)) return;
         p = a.P;
+        slots = &KEYWORD_TABLE.slot[1];
     }
-    uint32_t w = load4(p);
-    if (letter_bits(w) == 0x00808080u) {
-        // Most statement words are three-letter mnemonics: their letters are read in one go.
-        uint64_t key = w & 0x00DFDFDFu;
-        if (dispatch(a, KEYWORD_TABLE.find(key), key, p + 3)) return;
-        if ((key & 0xFFFF) == pack("IF")) P_IF(a, p);
-        else MACROCALL(a, p);
-        return;
-    }
+    // Most statement words are three-letter mnemonics: the first three bytes, folded, are
+    // looked up as they are.  Folding makes no letter of another byte, so only a word of three
+    // letters can match, and the test of what follows rejects a longer one: any other word
+    // goes the general way.
+    uint64_t key3 = load4(p) & 0x00DFDFDFu;
+    if (dispatch(a, KEYWORD_TABLE.find(*slots, key3), key3, p + 3)) return;
+    a.P = p;
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
     if (c == '=') {
@@ -299,7 +292,7 @@ void parse_statement(Assembler& a) {
         return;
     }
     if (n >= 1 && n <= 8) {
-        if (dispatch(a, KEYWORD_TABLE.find(key), key, q)) return;
+        if (dispatch(a, KEYWORD_TABLE.find(*slots, key), key, q)) return;
         if (n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
             a.P = q + 1;
             P_ERRORPLUS(a);
@@ -386,7 +379,9 @@ void skip_line_end(Assembler& a) {
     uint8_t* p = a.P;
     if (load2(p) == ('\r' | '\n' << 8)) p += 2;  // the usual CR LF: one load
     else {
-        while (*p != '\n' && *p != 26) ++p;
+        // Text after the operand: up to the LF, or the end-of-level mark.  Both are below 27,
+        // so most characters take one test.
+        for (uint8_t c; (c = *p) > 26 || (c != '\n' && c != 26);) ++p;
         if (*p == '\n') ++p;
     }
     a.P = p;
