@@ -310,8 +310,10 @@ struct Assembler {
     ReptEntry RPTSTACK[MAX_REPTS];
     uint64_t reread = 0;  // bytes read again by repetitions and expansions (REREAD_MAX)
     uint32_t diagnostics = 0;  // errors and warnings raised (DIAGNOSTICS_MAX)
-    // Macro bodies, one after the other: a 4-byte length, the text, then a backslash and 0.
+    // Macro bodies, one after the other: a 4-byte length, the text, a backslash and 0, then the
+    // count and the offsets of the text's escapes (4 bytes each).
     std::vector<uint8_t> macro_store;
+    size_t macro_escape_bytes = 0;  // the bytes of macro_store that list escapes
     uint8_t MACROBUF[MACROBUF_SIZE + 8];
     char MACNUM[8] = {'A', 'A', 'A', 'A'};
     uint8_t MACNUM_LEN = 4;

@@ -17,10 +17,12 @@ bool word_is(const uint8_t* p, const char* w) {
     return is_separator(*p);
 }
 
-// Appends to the macro store; a store that cannot grow ends the run.
-void store(Assembler& a, const void* s, size_t n) {
+// Appends to the macro store; a store that cannot grow ends the run.  The bound counts the
+// bodies' bytes (`counted`), not the lists of their escapes.
+void store(Assembler& a, const void* s, size_t n, bool counted = true) {
     std::vector<uint8_t>& m = a.macro_store;
-    if (m.size() + n > MACRO_STORE_MAX) fatal(a, Msg::NeedMacroMemory);
+    if (!counted) a.macro_escape_bytes += n;
+    else if (m.size() - a.macro_escape_bytes + n > MACRO_STORE_MAX) fatal(a, Msg::NeedMacroMemory);
     try {
         const uint8_t* b = static_cast<const uint8_t*>(s);
         m.insert(m.end(), b, b + n);
@@ -182,7 +184,16 @@ void advance_macnum(Assembler& a) {
     }
 }
 
-bool param_end(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == ';' || c == 26 || c == 0; }
+// The characters that end a macro call's parameter: a table, as every byte of a parameter is
+// tested.
+constexpr std::array<bool, 256> make_param_end() {
+    std::array<bool, 256> t{};
+    t[0] = true;
+    for (const char* c = "\t\n\r ,;\x1a"; *c; ++c) t[uint8_t(*c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> PARAM_END = make_param_end();
+bool param_end(uint8_t c) { return PARAM_END[c]; }
 
 // Reads the parameters of a call at p into a.params; returns their count.
 uint32_t read_params(Assembler& a, const uint8_t*& p) {
@@ -216,8 +227,63 @@ uint32_t read_params(Assembler& a, const uint8_t*& p) {
     }
 }
 
-// Writes the expansion of the body at `body` (len bytes) to the top of the expansion stack and
-// returns its end.
+// Copies a piece of an expansion.  Pieces are a few bytes long, where a call to the library
+// costs more than the copy.
+inline void copy_piece(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n > 16) {
+        std::memcpy(d, s, n);
+    } else if (n >= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, s, 8);
+        std::memcpy(&y, s + n - 8, 8);
+        std::memcpy(d, &x, 8);
+        std::memcpy(d + n - 8, &y, 8);
+    } else if (n >= 4) {
+        uint32_t x, y;
+        std::memcpy(&x, s, 4);
+        std::memcpy(&y, s + n - 4, 4);
+        std::memcpy(d, &x, 4);
+        std::memcpy(d + n - 4, &y, 4);
+    } else if (n) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// The stored body of the macro entry r: its text and length.
+uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
+    const uint8_t* m = a.macro_store.data() + a.syms[r].value;
+    body = m + 4;
+    return get32(m);
+}
+
+// Stores, after the end mark of the body at `body` (len bytes), where its escapes are: their
+// count, then the offset of each backslash in the body, as the expansion meets them.  Every
+// expansion then goes from escape to escape without searching the text.
+void store_escapes(Assembler& a, size_t body, uint32_t len) {
+    size_t count_at = a.macro_store.size();
+    uint8_t count[4] = {0, 0, 0, 0};
+    store(a, count, 4, false);
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < len;) {
+        const uint8_t* t = a.macro_store.data() + body;
+        if (t[i] != '\\') {
+            ++i;
+            continue;
+        }
+        uint8_t at[4] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)};
+        store(a, at, 4, false);
+        ++n;
+        i += 2;  // the character after the backslash says what it stands for
+    }
+    for (int i = 0; i < 4; ++i) a.macro_store[count_at + i] = uint8_t(n >> (8 * i));
+}
+
+// Writes the expansion of the body at `body` (len bytes, its escapes listed after its end mark)
+// to the top of the expansion stack and returns its end.
 uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     uint8_t* out = a.MACROBUF + a.MACROPTR;
     uint8_t* lim = a.MACROBUF + MACROBUF_SIZE - 2;  // room for the end-of-level mark
@@ -225,16 +291,17 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     if (out > lim) ERROR_ROUT(a, Msg::MacroBufFull);
     auto put = [&](const void* s, size_t n) {
         if (n > size_t(lim - out)) ERROR_ROUT(a, Msg::MacroBufFull);
-        std::memcpy(out, s, n);
+        copy_piece(out, static_cast<const uint8_t*>(s), n);
         out += n;
     };
     const uint8_t* b = body;
     const uint8_t* be = body + len;
-    while (b < be) {
-        const uint8_t* bs = static_cast<const uint8_t*>(std::memchr(b, '\\', size_t(be - b)));
-        if (!bs) bs = be;
+    const uint8_t* esc = be + 2;
+    uint32_t escapes = get32(esc);
+    for (uint32_t k = 0; k < escapes; ++k) {
+        // A string name after \$ ends before the next backslash: b has not passed it.
+        const uint8_t* bs = body + get32(esc + 4 + 4 * k);
         put(b, size_t(bs - b));
-        if (bs == be) break;
         if (bs + 1 >= be) ERROR_ROUT(a, Msg::BadParameter);
         uint8_t c = bs[1];
         b = bs + 2;
@@ -262,16 +329,10 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
         }
         if (idx < a.NPARS) put(a.params[idx].text, a.params[idx].len);
     }
+    if (b < be) put(b, size_t(be - b));
     *out++ = 26;
     *out++ = 0;
     return out;
-}
-
-// The stored body of the macro entry r: its text and length.
-uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
-    const uint8_t* m = a.macro_store.data() + a.syms[r].value;
-    body = m + 4;
-    return uint32_t(m[0]) | uint32_t(m[1]) << 8 | uint32_t(m[2]) << 16 | uint32_t(m[3]) << 24;
 }
 
 }  // namespace
@@ -320,6 +381,7 @@ void P_MACRO(Assembler& a) {
     uint32_t n = uint32_t(a.macro_store.size() - start - 4);
     for (int i = 0; i < 4; ++i) a.macro_store[start + i] = uint8_t(n >> (8 * i));
     store(a, "\\", 2);  // the end mark: a backslash and a 0 byte
+    store_escapes(a, start + 4, n);
 }
 
 void P_ENDM(Assembler& a) { ERROR_ROUT(a, Msg::SpuriousEndm); }
