@@ -39,7 +39,9 @@ unsigned hash_name(const char* name, size_t n) {
 namespace {
 
 // read_name, built into the label path of ADDSYMBOL.
-[[gnu::always_inline]] inline void read_name_here(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) {
+[[gnu::always_inline]] inline void read_name_here(Assembler& a, const uint8_t*& pos, NameKey& k, bool stop_at_dot) {
+    // A copy of the position: the stores of characters could otherwise change it.
+    const uint8_t* p = pos;
     // The first character is taken without the name-character test.
     uint8_t c = fold(*p++);
     uint32_t strong = (2166136261u ^ c) * 16777619u;
@@ -51,6 +53,7 @@ namespace {
         ++n;
         strong = (strong ^ c) * 16777619u;
     }
+    pos = p;
     if (n > size_t(MAX_NAME)) ERROR_ROUT(a, Msg::NameTooLong);
     k.text[n] = 0;
     k.n = n;
