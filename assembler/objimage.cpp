@@ -5,7 +5,8 @@
 namespace {
 
 void new_buffer(ObjectImage& im) {
-    im.buffers.emplace_back(new uint8_t[OBJ_BUF]());
+    // Three bytes more than the buffer holds: an instruction is stored in one 4-byte write.
+    im.buffers.emplace_back(new uint8_t[OBJ_BUF + 3]());
     im.buf = im.buffers.back().get();
     im.wpos = 0;
 }
@@ -75,14 +76,14 @@ void emit_byte(Assembler& a, uint8_t b) {
 
 void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
     ObjectImage& im = a.image;
-    uint8_t* d = im.buf + im.wpos;
-    d[0] = op;
-    switch (n) {
-    case 3: d[3] = uint8_t(v >> 16); [[fallthrough]];
-    case 2: d[2] = uint8_t(v >> 8); [[fallthrough]];
-    case 1: d[1] = uint8_t(v); [[fallthrough]];
-    default: break;
-    }
+    // One 4-byte write, little-endian: the opcode, the n bytes of v, zeros after them (where
+    // nothing has been written yet).
+    static constexpr uint32_t KEEP[4] = {0, 0xFF00, 0xFFFF00, 0xFFFFFF00};
+    uint32_t w = op | ((v << 8) & KEEP[n & 3]);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    std::memcpy(im.buf + im.wpos, &w, 4);
     im.wpos += 1 + n;
     im.total += 1 + n;
 }

@@ -239,9 +239,9 @@ inline uint32_t load2(const uint8_t* p) {
 // after its letters at q, ends it.
 inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
     const KeywordEntry& e = KEYWORD_TABLE.entry[i];
-    uint8_t next = *q;
-    if (e.key != key || !(is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i])))
-        return false;
+    if (e.key != key) return false;
+    uint8_t next = *q;  // read only after the letters before it matched
+    if (!(is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i]))) return false;
     a.P = q;
     e.handler(a);
     return true;
@@ -261,12 +261,16 @@ void parse_statement(Assembler& a) {
         p = a.P;
         slots = &KEYWORD_TABLE.slot[1];
     }
-    // Most statement words are three-letter mnemonics: the first three bytes, folded, are
-    // looked up as they are.  Folding makes no letter of another byte, so only a word of three
-    // letters can match, and the test of what follows rejects a longer one: any other word
-    // goes the general way.
-    uint64_t key3 = load4(p) & 0x00DFDFDFu;
+    // Most statement words are three-letter mnemonics, and most others have four letters
+    // (ENDR, REPT, ENDC): the first three, then four bytes, folded, are looked up as they
+    // are.  Folding makes no letter of another byte, so only a word of that many letters can
+    // match, and the test of what follows rejects a longer one: any other word goes the
+    // general way.  The bytes read belong to the line or to the end mark after it.
+    uint32_t w = load4(p);
+    uint64_t key3 = w & 0x00DFDFDFu;
     if (dispatch(a, KEYWORD_TABLE.find(*slots, key3), key3, p + 3)) return;
+    uint64_t key4 = w & 0xDFDFDFDFu;
+    if (dispatch(a, KEYWORD_TABLE.find(*slots, key4), key4, p + 4)) return;
     a.P = p;
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
