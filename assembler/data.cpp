@@ -31,14 +31,15 @@ void data_items(Assembler& a, bool words) {
             ++p;
         } else {
             uint32_t n = words ? 2 : 1;
-            ObjPos at = obj_reserve(a, n);
+            obj_reserve(a, n);
             uint32_t v = CONVEXPRESS(a, p);
             if (a.EXPRESSFLAGS & 0xC0) {
-                defer(a, words ? tok::FR_DODWORD : tok::FR_DODBYTE, at, a.PCADDR);
+                // The room is made: its place, as it was before the expression.
+                defer(a, words ? tok::FR_DODWORD : tok::FR_DODBYTE, obj_reserve(a, n), a.PCADDR);
                 v = 0;
             }
-            uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-            emit(a, b, n);
+            // Into the room made above: the low byte, then for a word the high byte.
+            emit_op(a, uint8_t(v), n - 1, v >> 8);
             a.PCADDR = advance_pc(a.PCADDR, n);
         }
         a.LASTPCADDR = write_position(a);

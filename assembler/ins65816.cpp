@@ -18,10 +18,11 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 
 // Places one instruction: the opcode and `n` operand bytes of `v`.  A deferred value gets its
 // record now, when nothing can abandon the statement any more, and zeros as placeholder.
-void put(Assembler& a, uint8_t op, uint32_t n, uint32_t v, bool deferred, uint8_t kind) {
-    ObjPos at = obj_reserve(a, 1 + n);
+[[gnu::always_inline]] inline void put(Assembler& a, uint8_t op, uint32_t n, uint32_t v, bool deferred, uint8_t kind) {
+    obj_reserve(a, 1 + n);
     if (deferred) {
-        defer(a, kind, at, a.PCADDR);
+        // The room is made: asked again, the same place, which only a deferred record needs.
+        defer(a, kind, obj_reserve(a, 1 + n), a.PCADDR);
         v = 0;
     }
     emit_op(a, op, n, v);
