@@ -291,6 +291,7 @@ struct Assembler {
     uint32_t PARENTPTR = 0;
     uint32_t OLDPARENTPTR = 0;
     uint32_t LASTSYMPTR = 0;
+    uint32_t public_marks = 0;  // names PUBLIC has marked (0: no record is a public)
     uint32_t LONGAADDR = 0, LONGIADDR = 0, NARGADDR = 0;
 
     // Expressions.

@@ -96,7 +96,7 @@ void WRITEPUBLICS(KobOut& o) {
     // found in one pass over the records instead of a walk along every chain, which would
     // visit every symbol of the assembly in scattered order.
     std::vector<std::pair<unsigned, uint32_t>> order;
-    for (uint32_t i = 1; i < a.syms.size(); ++i) {
+    for (uint32_t i = 1; a.public_marks && i < a.syms.size(); ++i) {
         const Symbol& s = a.syms[i];
         if (s.flags & SF_PUBLIC) order.emplace_back(hash_name(s.name, s.len - 1u), i);
     }

@@ -462,6 +462,7 @@ void P_PUBLIC(Assembler& a) {
     skip_blanks(a);
     do {
         uint32_t r = list_name(a, Msg::NoPublicLocal, false);
+        a.public_marks++;
         if (!(a.ASSEMFLAGS & 1)) {
             a.syms[r].flags = SF_PUBLIC | SF_UNDEF | SF_SYMBOL;
         } else {
