@@ -458,7 +458,17 @@ void P_EXTERN(Assembler& a);
 void define_predefined(Assembler& a, const char* name, uint32_t value, uint8_t flags);
 
 // Expressions.
-uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p);
+// The value of the expression at p and the character that ended it (not consumed).
+struct ExprValue {
+    uint32_t value;
+    const uint8_t* end;
+};
+ExprValue read_expr(Assembler& a, const uint8_t* p);
+inline uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
+    ExprValue r = read_expr(a, p);
+    p = r.end;
+    return r.value;
+}
 uint32_t CONVEXPRESS(Assembler& a);  // at a.P
 uint32_t must_evaluate(Assembler& a, const uint8_t*& p);  // "Expression must evaluate" when deferred
 bool is_endexp(uint8_t c);

@@ -284,8 +284,8 @@ struct Reducer {
 // The full reader: any expression, compiled to a token list, its value reduced while it is read
 // as long as every name in it is defined.  `first` is an operand already read by CONVEXPRESS
 // (then `p` is just after it): its value, or its record when `first_ref`.
-[[gnu::noinline]] uint32_t read_expression(Assembler& a, const uint8_t*& p, bool first, uint32_t first_value,
-                                           bool first_ref) {
+[[gnu::noinline]] ExprValue read_expression(Assembler& a, const uint8_t* p, bool first, uint32_t first_value,
+                                            bool first_ref) {
     ensure_token_room(a);
     uint8_t* const start = a.frp;
     uint8_t* const limit = start + TOKEN_MAX - 8;
@@ -423,7 +423,7 @@ struct Reducer {
         // One known operand and nothing after it: its value is the result.
         if (operands == 1 && !ref && brackets == 0 && is_endexp(*p)) {
             a.tok_len = 0;
-            return v;
+            return {v, p};
         }
         // Operator position.
         uint8_t c = *p;
@@ -447,11 +447,11 @@ struct Reducer {
     if (a.EXPRESSFLAGS & 0xC0) {
         // Operators inside eight brackets would carry the reference bit in a stored list.
         if (max_pri >= REF_BIT) ERROR_ROUT(a, Msg::UnbalancedBrackets);
-        return 0;
+        return {0, p};
     }
     if (reducing) r.reduce(0);
     switch (r.status) {
-    case Status::Ok: return r.stack[0].value;
+    case Status::Ok: return {r.stack[0].value, p};
     case Status::ShiftTooLarge: ERROR_ROUT(a, Msg::ShiftTooLarge);
     case Status::DivideByZero: ERROR_ROUT(a, Msg::DivideByZero);
     case Status::ModRange: ERROR_ROUT(a, Msg::ModRange);
@@ -476,7 +476,7 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
 // its value (its record when `ref`).  The next commonest expression, a known operand, one
 // operator and a number or a defined name, is reduced here; anything else goes to the full
 // reader, which reads on from `p` (nothing has changed meanwhile).
-[[gnu::noinline]] uint32_t after_operand(Assembler& a, const uint8_t*& p, uint32_t v, bool ref) {
+[[gnu::noinline]] ExprValue after_operand(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
     if (a.EXPRESSFLAGS & 0xC0) return read_expression(a, p, true, v, ref);
     const uint8_t* q = p;
     uint8_t code = optab(*q);
@@ -512,22 +512,20 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
     }
     a.EXPRESSFLAGS |= flags;
     a.tok_len = 0;
-    p = q;
-    return out;
+    return {out, q};
 }
 
 // An expression that begins with a number other than a few decimal digits (see CONVEXPRESS).
-[[gnu::noinline]] uint32_t number_expression(Assembler& a, const uint8_t*& p) {
+[[gnu::noinline]] ExprValue number_expression(Assembler& a, const uint8_t* p) {
     NumberRead r = read_number_run(a, p);
     a.EXPRESSFLAGS = 0;
-    p = r.end;
-    if (!is_endexp(*p)) return after_operand(a, p, r.value, false);
+    if (!is_endexp(*r.end)) return after_operand(a, r.end, r.value, false);
     a.tok_len = 0;
-    return r.value;
+    return {r.value, r.end};
 }
 
 // An expression that begins with a name (see CONVEXPRESS).
-[[gnu::noinline]] uint32_t name_expression(Assembler& a, const uint8_t*& p) {
+[[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
     uint8_t c = *q;
     NameKey k;
@@ -535,10 +533,9 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
     a.EXPRESSFLAGS = 0;
     bool ref = false;
     uint32_t v = name_operand(a, k, c == '.', ref);
-    p = q;
-    if (!is_endexp(*q)) return after_operand(a, p, v, ref);
+    if (!is_endexp(*q)) return after_operand(a, q, v, ref);
     a.tok_len = 0;
-    if (!ref) return v;
+    if (!ref) return {v, q};
     // A name not known yet: the token list of its one reference (the reference mark is in the
     // leading word; the end word follows the operand).
     ensure_token_room(a);
@@ -546,15 +543,15 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
     store32(a.frp + 2, v);
     store16(a.frp + 6, 0);
     a.tok_len = 8;
-    return 0;
+    return {0, q};
 }
 
 }  // namespace
 
 // The commonest expressions are one number or one name, and a known operand, one operator and
 // another: they are read without the full reader's state.  An operand followed by more goes to
-// the full reader as its first operand.
-uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
+// the full reader as its first operand.  The reading position goes in and out in registers.
+ExprValue read_expr(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
     uint8_t c = *q;
     uint32_t v;
@@ -573,12 +570,11 @@ uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
         return read_expression(a, p, false, 0, false);
     }
     a.EXPRESSFLAGS = 0;
-    p = q;
     if (is_endexp(*q)) {
         a.tok_len = 0;
-        return v;
+        return {v, q};
     }
-    return after_operand(a, p, v, false);
+    return after_operand(a, q, v, false);
 }
 
 uint32_t CONVEXPRESS(Assembler& a) {
