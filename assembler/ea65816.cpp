@@ -223,7 +223,8 @@ uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea) {
     if (c == '#') {
         if (a.sel.DLLINE || a.sel.DDLINE || a.sel.DWLINE2) ERROR_ROUT(a, Msg::ExtInImmediate);
         ++p;
-        if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
+        // Only a blank or the end of the field can begin an empty operand.
+        if ((*p <= ' ' || *p == ';') && nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
         uint32_t v = CONVEXPRESS(a, p);
         ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
         if (a.sel.DWLINE) {

@@ -62,7 +62,19 @@ uint32_t read_hex(Assembler& a, const uint8_t*& p, const uint8_t* end) {
         while (*p == '0') ++p;
         uint32_t v = 0;
         const uint8_t* s = p;
-        for (uint8_t d; (d = HEXVAL[*p]) != 0xFF; ++p) v = v * 16 + d;
+        // Two digits a step: fewer tests per digit.
+        for (;;) {
+            uint8_t d = HEXVAL[p[0]];
+            if (d == 0xFF) break;
+            uint8_t e = HEXVAL[p[1]];
+            if (e == 0xFF) {
+                v = v * 16 + d;
+                ++p;
+                break;
+            }
+            v = v * 256 + d * 16u + e;
+            p += 2;
+        }
         if (p - s > 10) ERROR_ROUT(a, Msg::TooManyDigits);
         return v;
     }
@@ -240,6 +252,19 @@ inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& r
     return rec;
 }
 
+// The operators that cannot fail, applied here; the others go through apply_op.
+inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) {
+    switch (code) {
+    case OP_ADD: out = l + r; return Status::Ok;
+    case OP_SUB: out = l - r; return Status::Ok;
+    case OP_MUL: out = l * r; return Status::Ok;
+    case OP_AND: out = l & r; return Status::Ok;
+    case OP_OR: out = l | r; return Status::Ok;
+    case OP_XOR: out = l ^ r; return Status::Ok;
+    default: return apply_op(code, l, r, out, true);
+    }
+}
+
 // The value of an expression whose operands are all known, reduced while the expression is
 // read: the reductions of tok::evaluate over the same list, in the same order, so that the first
 // error is the one the evaluator would report.  The list is still written, for an expression
@@ -258,7 +283,7 @@ struct Reducer {
     bool reduce(uint8_t pri) {
         while (top > 0 && pri <= stack[top].pri) {
             uint32_t out = 0;
-            Status s = apply_op(stack[top].code, stack[top - 1].value, stack[top].value, out, true);
+            Status s = apply_simple(stack[top].code, stack[top - 1].value, stack[top].value, out);
             if (s != Status::Ok) {
                 status = s;
                 return false;
@@ -459,19 +484,6 @@ struct Reducer {
     }
 }
 
-// The operators of the fast path below that cannot fail; the others go through apply_op.
-inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) {
-    switch (code) {
-    case OP_ADD: out = l + r; return Status::Ok;
-    case OP_SUB: out = l - r; return Status::Ok;
-    case OP_MUL: out = l * r; return Status::Ok;
-    case OP_AND: out = l & r; return Status::Ok;
-    case OP_OR: out = l | r; return Status::Ok;
-    case OP_XOR: out = l ^ r; return Status::Ok;
-    default: return apply_op(code, l, r, out, true);
-    }
-}
-
 // An expression whose first operand has been read and is not alone: `p` is just after it, `v`
 // its value (its record when `ref`).  The next commonest expression, a known operand, one
 // operator and a number or a defined name, is reduced here; anything else goes to the full
@@ -546,6 +558,21 @@ inline Status apply_simple(uint8_t code, uint32_t l, uint32_t r, uint32_t& out) 
     return {0, q};
 }
 
+// An expression that begins with "(" (see CONVEXPRESS).  A hexadecimal number in brackets and
+// nothing after them, the pointer of (dp),Y and its kin, is read here; anything else goes to the
+// full reader.
+[[gnu::noinline]] ExprValue bracket_expression(Assembler& a, const uint8_t* p) {
+    const uint8_t* q = p + 1;
+    if (*q != '$') return read_expression(a, p, false, 0, false);
+    ++q;
+    uint32_t v = read_hex(a, q, nullptr);
+    if (*q == 'H' || *q == 'h') ++q;
+    if (*q != ')' || !is_endexp(q[1])) return read_expression(a, p, false, 0, false);
+    a.EXPRESSFLAGS = 0;
+    a.tok_len = 0;
+    return {v, q + 1};
+}
+
 }  // namespace
 
 // The commonest expressions are one number or one name, and a known operand, one operator and
@@ -566,6 +593,8 @@ ExprValue read_expr(Assembler& a, const uint8_t* p) {
         if (q - p > 12 || HEXVAL[*q] != 0xFF || *q == 'H' || *q == 'h') return number_expression(a, p);
     } else if (is_name_start(c)) {
         return name_expression(a, p);
+    } else if (c == '(') {
+        return bracket_expression(a, p);
     } else {
         return read_expression(a, p, false, 0, false);
     }

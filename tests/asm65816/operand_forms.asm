@@ -33,4 +33,11 @@ C       EQU $10
         LDA C+later             ; BYTES: AD 22 00
         LDA (C+1),Y             ; BYTES: B1 11
         LDA (C)+1               ; BYTES: B2 11
+        LDA ($20),Y             ; BYTES: B1 20
+        LDA ($20H),Y            ; BYTES: B1 20
+        LDA ($10)*2             ; BYTES: B2 20
+        LDA ($20,X)             ; BYTES: A1 20
+        PEA ($1234)             ; BYTES: F4 34 12
+        PEA ($12)+1             ; BYTES: F4 13 00
+        PEA ($12+later)         ; BYTES: F4 24 00
 later   EQU $12
