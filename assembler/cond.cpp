@@ -35,14 +35,6 @@ bool word_is(const uint8_t* p, const char* w) {
     return is_separator(*p);
 }
 
-// Moves past the line end at or after p, counting the line.
-uint8_t* next_line(Assembler& a, uint8_t* p) {
-    while (*p != '\n' && *p != 26) ++p;
-    if (*p == '\n') ++p;
-    a.LINE++;
-    return p;
-}
-
 // Does a RUN line on a skipped line produce a conditional?  p is just after "RUN".
 bool run_opens_if(Assembler& a, uint8_t* line, uint8_t* p) {
     while (*p == ' ' || *p == '\t') ++p;
@@ -220,17 +212,38 @@ void P_ENDC(Assembler& a) {
     if (a.NUMIFS < 0) ERROR_ROUT(a, Msg::TooManyEndcs);
 }
 
+// Bytes that end a line for the skip scanner: its LF, or the end-of-level mark.
+constexpr std::array<bool, 256> make_line_stop() {
+    std::array<bool, 256> t{};
+    t['\n'] = t[26] = true;
+    return t;
+}
+constexpr std::array<bool, 256> LINE_STOP = make_line_stop();
+
 void FINDENDC(Assembler& a) {
     int temp = 0;
-    uint8_t* p = next_line(a, a.P);
+    // Lines passed and not yet added to LINE: they are added before anything reads it.
+    uint32_t lines = 0;
+    auto next_line = [&lines](uint8_t* q) {
+        while (!LINE_STOP[*q]) ++q;
+        if (*q == '\n') ++q;
+        ++lines;
+        return q;
+    };
+    auto count_lines = [&] {
+        a.LINE += lines;
+        lines = 0;
+    };
+    uint8_t* p = next_line(a.P);
     for (;;) {
         uint8_t c = *p;
         if (c == 26) {
+            count_lines();
             Level& lv = a.levels[a.SOURCELEV];
             if (lv.kind == LV_RUN) {
                 a.P = p;
                 leave_level(a);
-                p = next_line(a, a.P);
+                p = next_line(a.P);
                 continue;
             }
             if (lv.kind == LV_MORE && READMORESOURCE(a, lv)) {
@@ -241,7 +254,7 @@ void FINDENDC(Assembler& a) {
             ERROR_ROUT(a, Msg::PrematureEnd);
         }
         if (c == '\r') {
-            p = next_line(a, p);
+            p = next_line(p);
             continue;
         }
         if (c == ' ' || c == '\t' || is_separator(c)) {
@@ -251,20 +264,29 @@ void FINDENDC(Assembler& a) {
             if (f == 'I') {
                 if (counted_if(w)) ++temp;
             } else if (f == 'E') {
-                if (word_is(w, "ENDC") || word_is(w, "ENDIF")) {
-                    if (--temp < 0) {
+                // ENDC and ENDIF share their first three letters: tested once.
+                uint8_t u1 = up(w[1]);
+                if (u1 == 'N' && up(w[2]) == 'D') {
+                    uint8_t u3 = up(w[3]);
+                    size_t n = u3 == 'C' ? 4 : u3 == 'I' && up(w[4]) == 'F' ? 5 : 0;
+                    if (n && is_separator(w[n]) && --temp < 0) {
+                        count_lines();
                         a.NUMIFS--;
-                        a.P = w + (up(w[3]) == 'C' ? 4 : 5);
+                        a.P = w + n;
                         return;
                     }
-                } else if (temp == 0 && word_is(w, "ELSEIF")) {
+                } else if (u1 == 'L' && temp == 0 && word_is(w, "ELSEIF")) {
+                    count_lines();
                     a.P = w + 6;
                     return;
                 }
             } else if (f == 'R') {
-                if (word_is(w, "RUN") && run_opens_if(a, p, w + 3)) ++temp;
+                if (word_is(w, "RUN")) {
+                    count_lines();
+                    if (run_opens_if(a, p, w + 3)) ++temp;
+                }
             }
         }
-        p = next_line(a, p);
+        p = next_line(p);
     }
 }
