@@ -315,6 +315,15 @@ struct Assembler {
     // count and the offsets of the text's escapes (4 bytes each).
     std::vector<uint8_t> macro_store;
     size_t macro_escape_bytes = 0;  // the bytes of macro_store that list escapes
+    // The macros that calls found since the last definition, by their name's hash: the same few
+    // macros are called again and again, and a lookup in the symbol table costs more than the
+    // rest of a short call.  A definition empties it.
+    struct MacroSeen {
+        uint32_t hash = 0;
+        uint32_t rec = 0;  // 0 = empty
+    };
+    static constexpr size_t MACROS_SEEN = 64;  // a power of 2
+    MacroSeen macros_seen[MACROS_SEEN];
     uint8_t MACROBUF[MACROBUF_SIZE + 8];
     char MACNUM[8] = {'A', 'A', 'A', 'A'};
     uint8_t MACNUM_LEN = 4;

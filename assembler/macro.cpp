@@ -335,6 +335,18 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     return out;
 }
 
+// find_macro through the macros found since the last definition.
+uint32_t seen_macro(Assembler& a, const NameKey& k) {
+    Assembler::MacroSeen& m = a.macros_seen[k.hash & (Assembler::MACROS_SEEN - 1)];
+    if (m.rec && m.hash == k.hash) {
+        const Symbol& s = a.syms[m.rec];
+        if (s.len == k.len && std::memcmp(s.name, k.text, k.n) == 0) return m.rec;
+    }
+    uint32_t r = find_macro(a, k);
+    if (r) m = {k.hash, r};
+    return r;
+}
+
 }  // namespace
 
 void P_MACRO(Assembler& a) {
@@ -358,6 +370,7 @@ void P_MACRO(Assembler& a) {
     const uint8_t* lp = line;
     NameKey k;
     read_name(a, lp, k);
+    for (Assembler::MacroSeen& m : a.macros_seen) m = {};  // a name may now find another macro
     uint32_t existing = find_macro(a, k);
     uint32_t r = a.LASTSYMPTR;
     bool just_made = a.stmt_has_label && a.label_was_global && r == a.syms.size() - 1 &&
@@ -416,7 +429,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     const uint8_t* p = word;
     NameKey k;
     read_name(a, p, k, true);
-    uint32_t r = find_macro(a, k);
+    uint32_t r = seen_macro(a, k);
     if (!r) ERROR_ROUT(a, Msg::UnknownInstruction);
     if (a.ASSEMFLAGS & 4) list_line(a, word);
     uint8_t size = 'N';
