@@ -25,19 +25,28 @@ const char* TextPool::store(const char* s, size_t n) {
 
 namespace {
 
-// Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.
-size_t widen_line_ends(uint8_t* t, size_t n) {
-    if (!n) return n;
-    // A branch-free count, which the compiler turns into vector code: CR LF text costs one
-    // quick scan.
+// The LFs of t[0, n) that no CR precedes.  A branch-free count, which the compiler turns into
+// vector code, so that CR LF text costs one quick scan; where the processor has wider vectors,
+// a copy of the routine uses them.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+size_t lone_lfs(const uint8_t* t, size_t n) {
     size_t lone = t[0] == '\n';
     for (size_t b = 1; b < n;) {
-        size_t e = b + 240 < n ? b + 240 : n;  // a multiple of the vector width, at most 255
+        size_t e = b + 224 < n ? b + 224 : n;  // a multiple of the vector widths, at most 255
         uint8_t c = 0;  // byte-wide counts keep the vectors wide
         for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
         lone += c;
         b = e;
     }
+    return lone;
+}
+
+// Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.
+size_t widen_line_ends(uint8_t* t, size_t n) {
+    if (!n) return n;
+    size_t lone = lone_lfs(t, n);
     if (!lone) return n;
     size_t out = n + lone;
     size_t w = out;
