@@ -31,7 +31,7 @@ constexpr int MAX_NAME = 254;  // characters of a symbol name
 // time.
 constexpr size_t NAME_SLACK = 7;
 constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
-constexpr size_t YOUNG_SIZE = 4096;   // slots of the index of the newest records (a power of 2)
+constexpr size_t YOUNG_SIZE = 1024;   // slots of the index of the newest records (a power of 2)
 
 // Local labels of a parent up to this many are found by walking the parent's chain of them
 // and stay out of the lookup index; a parent with more has all of its local labels indexed.

@@ -165,7 +165,7 @@ void young_flush(Assembler& a) {
         index_rebuild(a, cap);
         return;
     }
-    constexpr size_t AHEAD = 8;
+    constexpr size_t AHEAD = 24;
     size_t n = a.young_count;
     for (size_t i = 0; i < n; ++i) old_insert(a, a.young_recs[i], i + AHEAD < n ? a.young_recs[i + AHEAD] : 0);
     young_clear(a);
