@@ -28,6 +28,16 @@ void* grow(void* p, size_t old_bytes, size_t new_bytes) {
 
 void unmap(void* p, size_t bytes) { munmap(p, bytes); }
 
+bool populate(void* p, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    return madvise(p, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)p;
+    (void)bytes;
+    return false;
+#endif
+}
+
 void prefer_large(void* p, size_t bytes) {
 #ifdef MADV_HUGEPAGE
     madvise(p, bytes, MADV_HUGEPAGE);

@@ -17,6 +17,9 @@ void unmap(void* p, size_t bytes);
 // Asks for large pages: a table read at random places then needs far fewer address
 // translations.
 void prefer_large(void* p, size_t bytes);
+// Makes the pages of [p, p + bytes) present and writable now, in one call instead of one fault
+// per page; false when the system cannot.
+bool populate(void* p, size_t bytes);
 }  // namespace pages
 
 template <class T>
@@ -41,6 +44,7 @@ public:
 
     void push_back(const T& v) {
         if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
+        if (size_ == ready_) make_ready();
         ::new (static_cast<void*>(data_ + size_)) T(v);
         ++size_;
     }
@@ -48,6 +52,7 @@ public:
     // A new record of default values at the end, built in place.
     T& append() {
         if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
+        if (size_ == ready_) make_ready();
         return *::new (static_cast<void*>(data_ + size_++)) T();
     }
 
@@ -75,6 +80,8 @@ public:
         cap_bytes_ = bytes;
         cap_ = bytes / sizeof(T);
         size_ = n;
+        ready_ = n;
+        populate_ = false;  // a table written at random places: its pages come as used
     }
 
 private:
@@ -83,9 +90,25 @@ private:
     void release() {
         if (data_) pages::unmap(data_, cap_bytes_);
         data_ = nullptr;
-        size_ = cap_ = cap_bytes_ = 0;
+        size_ = cap_ = cap_bytes_ = ready_ = 0;
     }
 
+    // The array is filled from its start: the pages of the next records are made present
+    // INITIAL_BYTES at a time, one call where each page would fault on its first write.
+    void make_ready() {
+        size_t end = ready_ + INITIAL_BYTES / sizeof(T);
+        if (end > cap_) end = cap_;
+        if (populate_) {
+            char* from = reinterpret_cast<char*>(data_) + (ready_ * sizeof(T)) / PAGE * PAGE;
+            char* to = reinterpret_cast<char*>(data_) + (end * sizeof(T) + PAGE - 1) / PAGE * PAGE;
+            populate_ = pages::populate(from, size_t(to - from));
+        }
+        ready_ = end;
+    }
+
+    static constexpr size_t PAGE = 4096;
     T* data_ = nullptr;
     size_t size_ = 0, cap_ = 0, cap_bytes_ = 0;
+    size_t ready_ = 0;        // records whose pages are present
+    bool populate_ = true;  // false: pages come on their first write
 };
