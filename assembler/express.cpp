@@ -25,23 +25,25 @@ bool is_endexp(uint8_t c) { return ENDEXP[c]; }
 namespace {
 
 // OPTAB: the operator code of a character in operator position, 0 when it is none.
-uint8_t optab(uint8_t c) {
-    switch (c) {
-    case '>': return OP_GT;
-    case '<': return OP_LT;
-    case '=': return OP_EQ;
-    case '+': return OP_ADD;
-    case '-': return OP_SUB;
-    case '*': return OP_MUL;
-    case '/': return OP_DIV;
-    case '!': return OP_OR;
-    case '&': return OP_AND;
-    case '^': return OP_XOR;
-    case '~': return OP_NOT2;
-    case '|': return OP_MOD;
-    default: return 0;
-    }
+constexpr std::array<uint8_t, 256> make_optab() {
+    std::array<uint8_t, 256> t{};
+    t['>'] = OP_GT;
+    t['<'] = OP_LT;
+    t['='] = OP_EQ;
+    t['+'] = OP_ADD;
+    t['-'] = OP_SUB;
+    t['*'] = OP_MUL;
+    t['/'] = OP_DIV;
+    t['!'] = OP_OR;
+    t['&'] = OP_AND;
+    t['^'] = OP_XOR;
+    t['~'] = OP_NOT2;
+    t['|'] = OP_MOD;
+    return t;
 }
+constexpr std::array<uint8_t, 256> OPTAB = make_optab();
+
+uint8_t optab(uint8_t c) { return OPTAB[c]; }
 
 // HEXVAL: the value of a hexadecimal digit, 0xFF for any other character.
 constexpr std::array<uint8_t, 256> make_hexval() {
@@ -484,38 +486,56 @@ struct Reducer {
     }
 }
 
+// A chain of this many operators at most is reduced by after_operand; a longer one goes to the full
+// reader, which bounds the length of an expression.
+constexpr int CHAIN_MAX = 32;
+
 // An expression whose first operand has been read and is not alone: `p` is just after it, `v`
-// its value (its record when `ref`).  The next commonest expression, a known operand, one
-// operator and a number or a defined name, is reduced here; anything else goes to the full
-// reader, which reads on from `p` (nothing has changed meanwhile).
+// its value (its record when `ref`).  The next commonest expressions, a known operand and one or
+// more operators of falling or equal priority, each followed by a number or a defined name, are
+// reduced here from left to right, as the evaluator would do it; anything else goes to the full
+// reader, which reads on from `p` (nothing has changed meanwhile).  An error of the reductions is
+// reported only once the whole expression has been read, as the full reader does.
 [[gnu::noinline]] ExprValue after_operand(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
     if (a.EXPRESSFLAGS & 0xC0) return read_expression(a, p, true, v, ref);
     const uint8_t* q = p;
     uint8_t code = optab(*q);
     if (!code) return read_expression(a, p, true, v, false);
-    uint8_t c = *++q;
-    uint32_t right;
+    uint32_t acc = v;
     uint8_t flags = 0;
-    if (c == '$') {
-        ++q;
-        right = read_hex(a, q, nullptr);
-        if (*q == 'H' || *q == 'h') ++q;
-    } else if (c >= '0' && c <= '9') {
-        right = read_number(a, q);
-    } else if (is_name_start(c)) {
-        NameKey k;
-        read_name(a, q, k);
-        if (!is_endexp(*q)) return read_expression(a, p, true, v, false);
-        uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
-        if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return read_expression(a, p, true, v, false);
-        right = a.syms[r].value;
-        flags = uint8_t(a.syms[r].flags & 0x3F);
-    } else {
-        return read_expression(a, p, true, v, false);
+    Status st = Status::Ok;
+    for (int n = 0;; ++n) {
+        // `q` is at the operator `code`.
+        uint8_t c = *++q;
+        uint32_t right;
+        if (c == '$') {
+            ++q;
+            right = read_hex(a, q, nullptr);
+            if (*q == 'H' || *q == 'h') ++q;
+        } else if (c >= '0' && c <= '9') {
+            right = read_number(a, q);
+        } else if (is_name_start(c)) {
+            NameKey k;
+            read_name(a, q, k);
+            if (!is_endexp(*q) && !optab(*q)) return read_expression(a, p, true, v, false);
+            uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
+            if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return read_expression(a, p, true, v, false);
+            right = a.syms[r].value;
+            flags |= uint8_t(a.syms[r].flags & 0x3F);
+        } else {
+            return read_expression(a, p, true, v, false);
+        }
+        uint8_t next = optab(*q);
+        if (next ? priority_of(next) > priority_of(code) || n == CHAIN_MAX : !is_endexp(*q))
+            return read_expression(a, p, true, v, false);
+        if (st == Status::Ok) {
+            uint32_t out = 0;
+            st = apply_simple(code, acc, right, out);
+            acc = out;
+        }
+        if (!next) break;
+        code = next;
     }
-    if (!is_endexp(*q)) return read_expression(a, p, true, v, false);
-    uint32_t out = 0;
-    Status st = apply_simple(code, v, right, out);
     if (st != Status::Ok) {
         if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
         if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
@@ -524,7 +544,7 @@ struct Reducer {
     }
     a.EXPRESSFLAGS |= flags;
     a.tok_len = 0;
-    return {out, q};
+    return {acc, q};
 }
 
 // An expression that begins with a number other than a few decimal digits (see CONVEXPRESS).
