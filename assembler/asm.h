@@ -41,7 +41,7 @@ constexpr uint16_t LOCAL_CHAIN_MAX = 24;
 struct Symbol {
     const char* name = nullptr;
     uint32_t parent = 0;  // local labels: the record of their parent label; 0 = none
-    uint32_t next = 0;    // index of the next record in the bucket, 0 = none
+    uint32_t next = 0;    // the next record in the bucket (link_buckets), 0 = none
     uint32_t value = 0;
     uint32_t key = 0;  // lookup hash of the name and parent
     // A parent: its newest local label.  A local label: the one made before it under the
@@ -269,8 +269,9 @@ struct Assembler {
 
     // Symbols.
     PageArray<Symbol> syms;  // index 0 unused
+    // The bucket chains of the listings, in creation order: made by link_buckets.
     uint32_t HASHTABLE[1024] = {0};
-    uint32_t hash_tail[1024] = {0};
+    bool buckets_linked = false;
     // The lookup index over all records: open addressing on the name's hash and its parent,
     // so that lookups stay fast however long the bucket chains grow.  The newest records are
     // in a small index of their own that stays in the caches (`young`, at most half full), and
@@ -451,6 +452,8 @@ struct NameKey {
 };
 uint32_t find_global(Assembler& a, const NameKey& k);
 uint32_t find_local(Assembler& a, const NameKey& k);
+// Links every record into the chain of its bucket (HASHTABLE, Symbol::next), for the listings.
+void link_buckets(Assembler& a);
 // A name read, kept in the symbol text store for a record.
 const char* store_name(Assembler& a, const NameKey& k);
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,

@@ -83,6 +83,7 @@ void GEN_MAP_SYMBOLS(Assembler& a) {
     mapfile::put_tag(a.mapbuf, mapfile::SM32_TAG);
     mapfile::put_symbol_count(a.mapbuf, uint16_t(count));
     uint32_t written = 0;
+    link_buckets(a);
     for (unsigned bucket = 0; bucket < 1024 && written < count; ++bucket) {
         for (uint32_t i = a.HASHTABLE[bucket]; i && written < count; i = a.syms[i].next) {
             const Symbol& s = a.syms[i];

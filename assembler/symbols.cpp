@@ -288,11 +288,6 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     s.value = value;
     s.parent = parent;
     s.key = key;
-    // The bucket is needed only here: computed from the stored name, not for every name read.
-    unsigned bucket = hash_name(k.text, k.n);
-    if (a.hash_tail[bucket]) a.syms[a.hash_tail[bucket]].next = idx;
-    else a.HASHTABLE[bucket] = idx;
-    a.hash_tail[bucket] = idx;
     if (parent) {
         Symbol& p = a.syms[parent];
         a.syms[idx].chain = p.chain;
@@ -312,6 +307,23 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
     if (flags & SF_SYMBOL) a.recent[home(key) & (RECENT_SIZE - 1)] = {key, idx};
     return idx;
+}
+
+void link_buckets(Assembler& a) {
+    // Only the listings walk the buckets: the chains are made once, at the end, in creation
+    // order.  A local label's text may have been overwritten by a later parent's, which puts
+    // it in another bucket; local labels are never listed.
+    if (a.buckets_linked) return;
+    a.buckets_linked = true;
+    uint32_t tail[1024] = {0};
+    for (uint32_t r = 1; r < a.syms.size(); ++r) {
+        Symbol& s = a.syms[r];
+        unsigned bucket = hash_name(s.name, s.len - 1u);
+        s.next = 0;
+        if (tail[bucket]) a.syms[tail[bucket]].next = r;
+        else a.HASHTABLE[bucket] = r;
+        tail[bucket] = r;
+    }
 }
 
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {

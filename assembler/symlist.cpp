@@ -24,6 +24,7 @@ void WRITESYMBOLS(Assembler& a) {
     std::string out;
     char hex[9];
     bool ok = true;
+    link_buckets(a);
     for (unsigned bucket = 0; bucket < 1024; ++bucket) {
         for (uint32_t i = a.HASHTABLE[bucket]; i; i = a.syms[i].next) {
             const Symbol& s = a.syms[i];
