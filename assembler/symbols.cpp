@@ -203,18 +203,24 @@ uint32_t index_find(Assembler& a, uint32_t hk, Match match) {
     return table_find(a.young, YOUNG_SIZE - 1, a, hk, match);
 }
 
+template <class Match>
+[[gnu::noinline]] uint32_t recent_miss(Assembler& a, IndexSlot& slot, uint32_t hk, Match match) {
+    uint32_t r = index_find(a, hk, match);
+    if (r) slot = {hk, r};
+    return r;
+}
+
 // The same through the cache of recent records.  A cached record is the first of its key that
 // matched (a label of a name or parent never moves to another record, and a record that stops
 // matching, a label turned into a macro, fails the check and the index is asked again), so
 // the answer is the index's.  Not for macros: a label turned into a macro would be a later
 // definition cached in front of the first one.
+// The hit is tested where the lookup is made, without a frame of its own; the rest is a call.
 template <class Match>
-uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
+inline uint32_t recent_find(Assembler& a, uint32_t hk, Match match) {
     IndexSlot& slot = a.recent[home(hk) & (RECENT_SIZE - 1)];
     if (slot.hash == hk && slot.rec && match(a.syms[slot.rec])) return slot.rec;
-    uint32_t r = index_find(a, hk, match);
-    if (r) slot = {hk, r};
-    return r;
+    return recent_miss(a, slot, hk, match);
 }
 
 }  // namespace
