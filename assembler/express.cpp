@@ -55,6 +55,15 @@ constexpr std::array<uint8_t, 256> make_hexval() {
 }
 constexpr std::array<uint8_t, 256> HEXVAL = make_hexval();
 
+// After decimal digits: the characters that make the number something else (hexadecimal letters,
+// the H suffix), which the general number reader takes.
+constexpr std::array<bool, 256> make_number_goes_on() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = HEXVAL[c] != 0xFF || c == 'H' || c == 'h';
+    return t;
+}
+constexpr std::array<bool, 256> NUMBER_GOES_ON = make_number_goes_on();
+
 int digit_value(uint8_t c) { return HEXVAL[c] == 0xFF ? -1 : HEXVAL[c]; }
 
 // Reads hexadecimal digits: leading zeros skipped, at most 10 more, value modulo 2^32.
@@ -142,7 +151,7 @@ inline uint32_t read_number(Assembler& a, const uint8_t*& p) {
     // The common number: a few decimal digits and no suffix.
     uint32_t dec = 0;
     while (*q >= '0' && *q <= '9') dec = dec * 10 + uint32_t(*q++ - '0');
-    if (q - s <= 12 && HEXVAL[*q] == 0xFF && *q != 'H' && *q != 'h') {
+    if (q - s <= 12 && !NUMBER_GOES_ON[*q]) {
         p = q;
         return dec;
     }
@@ -361,7 +370,7 @@ struct Reducer {
             case '$':
                 ++p;
                 v = read_hex(a, p, nullptr);
-                if (*p == 'H' || *p == 'h') ++p;
+                p += (*p | 0x20) == 'h';  // the H of $12H
                 break;
             case '%': {
                 ++p;
@@ -511,7 +520,7 @@ constexpr int CHAIN_MAX = 32;
         if (c == '$') {
             ++q;
             right = read_hex(a, q, nullptr);
-            if (*q == 'H' || *q == 'h') ++q;
+            q += (*q | 0x20) == 'h';  // the H of $12H
         } else if (c >= '0' && c <= '9') {
             right = read_number(a, q);
         } else if (is_name_start(c)) {
@@ -586,7 +595,7 @@ constexpr int CHAIN_MAX = 32;
     if (*q != '$') return read_expression(a, p, false, 0, false);
     ++q;
     uint32_t v = read_hex(a, q, nullptr);
-    if (*q == 'H' || *q == 'h') ++q;
+    q += (*q | 0x20) == 'h';  // the H of $12H
     if (*q != ')' || !is_endexp(q[1])) return read_expression(a, p, false, 0, false);
     a.EXPRESSFLAGS = 0;
     a.tok_len = 0;
@@ -605,12 +614,12 @@ ExprValue read_expr(Assembler& a, const uint8_t* p) {
     if (c == '$') {
         ++q;
         v = read_hex(a, q, nullptr);
-        if (*q == 'H' || *q == 'h') ++q;
+        q += (*q | 0x20) == 'h';  // the H of $12H
     } else if (c >= '0' && c <= '9') {
         // A few decimal digits without suffix: the common number, read here.
         v = 0;
         while (*q >= '0' && *q <= '9') v = v * 10 + uint32_t(*q++ - '0');
-        if (q - p > 12 || HEXVAL[*q] != 0xFF || *q == 'H' || *q == 'h') return number_expression(a, p);
+        if (q - p > 12 || NUMBER_GOES_ON[*q]) return number_expression(a, p);
     } else if (is_name_start(c)) {
         return name_expression(a, p);
     } else if (c == '(') {
