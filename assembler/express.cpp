@@ -495,6 +495,24 @@ struct Reducer {
     }
 }
 
+// The error of a reduction, reported once the whole expression has been read, as the full reader
+// does.
+[[noreturn]] void reduction_error(Assembler& a, Status st) {
+    if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
+    if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
+    if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
+    ERROR_ROUT(a, Msg::IllegalOperator);
+}
+
+// The record of a defined name for the short paths below, 0 for a name not known yet, EXTERN or
+// not found (the full reader then takes the expression).  A function of its own, so that the
+// lookups are not copied into every path.
+[[gnu::noinline]] uint32_t known_name(Assembler& a, const NameKey& k, bool local) {
+    uint32_t r = local ? find_local(a, k) : find_global(a, k);
+    if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return 0;
+    return r;
+}
+
 // A chain of this many operators at most is reduced by after_operand; a longer one goes to the full
 // reader, which bounds the length of an expression.
 constexpr int CHAIN_MAX = 32;
@@ -527,8 +545,8 @@ constexpr int CHAIN_MAX = 32;
             NameKey k;
             read_name(a, q, k);
             if (!is_endexp(*q) && !optab(*q)) return read_expression(a, p, true, v, false);
-            uint32_t r = c == '.' ? find_local(a, k) : find_global(a, k);
-            if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return read_expression(a, p, true, v, false);
+            uint32_t r = known_name(a, k, c == '.');
+            if (!r) return read_expression(a, p, true, v, false);
             right = a.syms[r].value;
             flags |= uint8_t(a.syms[r].flags & 0x3F);
         } else {
@@ -587,19 +605,70 @@ constexpr int CHAIN_MAX = 32;
     return {0, q};
 }
 
-// An expression that begins with "(" (see CONVEXPRESS).  A hexadecimal number in brackets and
-// nothing after them, the pointer of (dp),Y and its kin, is read here; anything else goes to the
-// full reader.
+// An expression that begins with "(" (see CONVEXPRESS).  A bracket holding a chain of operators
+// of falling or equal priority, then nothing or another such chain, each operand a number or a
+// defined name, is reduced here from left to right: the operators inside bind tighter than any
+// outside, so that is the evaluator's order, and an error of the reductions is reported once the
+// whole expression has been read.  The pointer of (dp),Y and (C0+1)&$7FFF are of this kind.
+// Anything else is read from its "(" by the full reader.
 [[gnu::noinline]] ExprValue bracket_expression(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p + 1;
-    if (*q != '$') return read_expression(a, p, false, 0, false);
-    ++q;
-    uint32_t v = read_hex(a, q, nullptr);
-    q += (*q | 0x20) == 'h';  // the H of $12H
-    if (*q != ')' || !is_endexp(q[1])) return read_expression(a, p, false, 0, false);
-    a.EXPRESSFLAGS = 0;
-    a.tok_len = 0;
-    return {v, q + 1};
+    if (function_name(q, "STRLEN") || function_name(q, "STRCMP")) return read_expression(a, p, false, 0, false);
+    uint32_t acc = 0;
+    uint8_t code = 0;  // the operator before the operand being read; 0 before the first one
+    uint8_t flags = 0;
+    bool inside = true;
+    Status st = Status::Ok;
+    for (int n = 0; n <= CHAIN_MAX; ++n) {
+        uint8_t c = *q;
+        uint32_t right;
+        if (c == '$') {
+            ++q;
+            right = read_hex(a, q, nullptr);
+            q += (*q | 0x20) == 'h';  // the H of $12H
+        } else if (c >= '0' && c <= '9') {
+            right = read_number(a, q);
+        } else if (is_name_start(c)) {
+            NameKey k;
+            read_name(a, q, k);
+            uint32_t r = known_name(a, k, c == '.');
+            if (!r) break;
+            right = a.syms[r].value;
+            flags |= uint8_t(a.syms[r].flags & 0x3F);
+        } else {
+            break;
+        }
+        if (!code) {
+            acc = right;
+        } else if (st == Status::Ok) {
+            uint32_t out = 0;
+            st = apply_simple(code, acc, right, out);
+            acc = out;
+        }
+        uint8_t d = *q;
+        if (inside && d == ')') {
+            // The bracket closes: nothing follows, or a chain of its own.
+            inside = false;
+            d = *++q;
+            if (!is_endexp(d)) {
+                code = optab(d);
+                if (!code) break;
+                ++q;
+                continue;
+            }
+        }
+        if (!inside && is_endexp(d)) {
+            if (st != Status::Ok) reduction_error(a, st);
+            a.EXPRESSFLAGS = flags;
+            a.tok_len = 0;
+            return {acc, q};
+        }
+        uint8_t next = optab(d);
+        if (!next || (code && priority_of(next) > priority_of(code))) break;
+        code = next;
+        ++q;
+    }
+    return read_expression(a, p, false, 0, false);
 }
 
 }  // namespace

@@ -40,4 +40,11 @@ C       EQU $10
         PEA ($1234)             ; BYTES: F4 34 12
         PEA ($12)+1             ; BYTES: F4 13 00
         PEA ($12+later)         ; BYTES: F4 24 00
+        PEA (C*2+1)&$FF         ; BYTES: F4 21 00
+        PEA (later+1)&$FF       ; BYTES: F4 13 00
+        PEA (C+1)&ext           ; BYTES: F4 00 00
+        PEA (ext+1)&C           ; BYTES: F4 00 00
+        LONGA
+        AND #(C+1)&$7FFF        ; BYTES: 29 11 00
+        SHORTA
 later   EQU $12
