@@ -476,6 +476,9 @@ struct ExprValue {
     const uint8_t* end;
 };
 ExprValue read_expr(Assembler& a, const uint8_t* p);
+// The same through the full reader alone, without the short paths for the common shapes: the
+// fuzzing target holds the two to the same value, end, flags, token list and first error.
+ExprValue read_expr_full(Assembler& a, const uint8_t* p);
 inline uint32_t CONVEXPRESS(Assembler& a, const uint8_t*& p) {
     ExprValue r = read_expr(a, p);
     p = r.end;

@@ -704,6 +704,8 @@ ExprValue read_expr(Assembler& a, const uint8_t* p) {
     return after_operand(a, q, v, false);
 }
 
+ExprValue read_expr_full(Assembler& a, const uint8_t* p) { return read_expression(a, p, false, 0, false); }
+
 uint32_t CONVEXPRESS(Assembler& a) {
     const uint8_t* p = a.P;
     uint32_t v = CONVEXPRESS(a, p);

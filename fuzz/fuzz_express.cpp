@@ -4,9 +4,12 @@
 // redefinable, external, a local label, a string variable); a value computed at once must equal
 // the evaluation of the token list the reader produced, and every reference of a deferred list
 // must be one the evaluator can resolve.  The raw token list goes to the evaluator both ways (with
-// references, as the linker reads them, and without).
+// references, as the linker reads them, and without).  The same text is also read by the full
+// reader alone, without the short paths for the common shapes, in an assembler of its own: both
+// must give the same value, end, flags, token list, records and first error.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "asm.h"
@@ -15,10 +18,14 @@
 
 namespace {
 
+// Keeps the console text (the error reports) for the comparison of the two readers.
 class QuietHost : public Host {
 public:
     QuietHost() : Host(HostVariant::Standard) {}
-    void write_console(const void*, size_t) override {}
+    void write_console(const void* data, size_t n) override {
+        if (text.size() < 65536) text.append(static_cast<const char*>(data), n);
+    }
+    std::string text;
     int open_file(const char*) override { return -1; }
     int open_new_file(const char*) override { return -1; }
     int open_append_file(const char*) override { return -1; }
@@ -52,6 +59,44 @@ void define_symbols(Assembler& a) {
     a.PCADDR = a.star_pc = 0x808000;
 }
 
+// What one reading of the text left behind.
+struct Reading {
+    bool abandoned = false, stopped = false;
+    uint32_t value = 0;
+    ptrdiff_t end = -1;
+    uint8_t flags = 0;
+    std::vector<uint8_t> list;
+    size_t records = 0;
+    uint32_t errors = 0;
+    std::string console;
+};
+
+// Reads the line with the full reader alone, in an assembler of its own.
+Reading read_full(const std::vector<uint8_t>& line) {
+    QuietHost host;
+    Variant v{"Torvax v1.40 (DBR=OFF)", "TORVAX", HostVariant::Standard};
+    auto a = std::make_unique<Assembler>(host, v);
+    define_symbols(*a);
+    a->in_statement = true;
+    Reading r;
+    try {
+        ExprValue e = read_expr_full(*a, line.data());
+        r.value = e.value;
+        r.end = e.end - line.data();
+        r.flags = a->EXPRESSFLAGS;
+        r.list.assign(a->frp, a->frp + a->tok_len);
+    } catch (const StatementAbandoned&) {
+        r.abandoned = true;
+    } catch (const AssemblyStopped&) {
+        r.stopped = true;
+    }
+    host.flush();
+    r.records = a->syms.size();
+    r.errors = a->ERRORS;
+    r.console = host.text;
+    return r;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -72,11 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     define_symbols(*a);
     a->in_statement = true;
     const uint8_t* p = line.data();
+    Reading got;
     try {
         uint32_t value = CONVEXPRESS(*a, p);
         if (p < line.data() || p > line.data() + text_len + 2) __builtin_trap();
         const uint8_t* list = a->frp;
         size_t len = a->tok_len;
+        got.value = value;
+        got.end = p - line.data();
+        got.flags = a->EXPRESSFLAGS;
+        got.list.assign(list, list + len);
         // A lone known number is taken without a token list; a deferred value always has one.
         if (len == 0 && (a->EXPRESSFLAGS & 0xC0)) __builtin_trap();
         if (len != 0 && (len < 8 || tok::list_length(list, len) != len)) __builtin_trap();
@@ -91,9 +141,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (r.status != tok::Status::Ok || r.value != value) __builtin_trap();
         }
     } catch (const StatementAbandoned&) {
+        got.abandoned = true;
     } catch (const AssemblyStopped&) {
+        got.stopped = true;
     }
     host.flush();
+    got.records = a->syms.size();
+    got.errors = a->ERRORS;
+    got.console = host.text;
+
+    // The short paths read exactly what the full reader reads.  A known value may come without
+    // a token list from them; a deferred one has the same list either way.
+    Reading full = read_full(line);
+    if (got.abandoned != full.abandoned || got.stopped != full.stopped || got.errors != full.errors ||
+        got.console != full.console || got.records != full.records)
+        __builtin_trap();
+    if (!got.abandoned && !got.stopped) {
+        if (got.end != full.end || got.flags != full.flags) __builtin_trap();
+        if (got.flags & 0xC0) {
+            if (got.list != full.list) __builtin_trap();
+        } else if (got.value != full.value) {
+            __builtin_trap();
+        }
+    }
 
     if (nul) {
         const uint8_t* raw = nul + 1;
