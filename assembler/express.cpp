@@ -317,6 +317,14 @@ struct Reducer {
     }
 };
 
+// The error of a reduction, reported once the whole expression has been read.
+[[noreturn]] void reduction_error(Assembler& a, Status st) {
+    if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
+    if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
+    if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
+    ERROR_ROUT(a, Msg::IllegalOperator);
+}
+
 // The full reader: any expression, compiled to a token list, its value reduced while it is read
 // as long as every name in it is defined.  `first` is an operand already read by CONVEXPRESS
 // (then `p` is just after it): its value, or its record when `first_ref`.
@@ -486,22 +494,8 @@ struct Reducer {
         return {0, p};
     }
     if (reducing) r.reduce(0);
-    switch (r.status) {
-    case Status::Ok: return {r.stack[0].value, p};
-    case Status::ShiftTooLarge: ERROR_ROUT(a, Msg::ShiftTooLarge);
-    case Status::DivideByZero: ERROR_ROUT(a, Msg::DivideByZero);
-    case Status::ModRange: ERROR_ROUT(a, Msg::ModRange);
-    default: ERROR_ROUT(a, Msg::IllegalOperator);
-    }
-}
-
-// The error of a reduction, reported once the whole expression has been read, as the full reader
-// does.
-[[noreturn]] void reduction_error(Assembler& a, Status st) {
-    if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
-    if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
-    if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
-    ERROR_ROUT(a, Msg::IllegalOperator);
+    if (r.status != Status::Ok) reduction_error(a, r.status);
+    return {r.stack[0].value, p};
 }
 
 // The record of a defined name for the short paths below, 0 for a name not known yet, EXTERN or
@@ -511,6 +505,31 @@ struct Reducer {
     uint32_t r = local ? find_local(a, k) : find_global(a, k);
     if (!r || (a.syms[r].flags & (SF_UNDEF | SF_EXTERN))) return 0;
     return r;
+}
+
+// An operand of the short paths at `q`: a number or a defined name.  Its value goes to `value`
+// and a name's flags into `flags`; false for any other operand (the full reader then takes the
+// expression).
+[[gnu::always_inline]] inline bool short_operand(Assembler& a, const uint8_t*& q, uint32_t& value,
+                                                 uint8_t& flags) {
+    uint8_t c = *q;
+    if (c == '$') {
+        ++q;
+        value = read_hex(a, q, nullptr);
+        q += (*q | 0x20) == 'h';  // the H of $12H
+    } else if (c >= '0' && c <= '9') {
+        value = read_number(a, q);
+    } else if (is_name_start(c)) {
+        NameKey k;
+        read_name(a, q, k);
+        uint32_t r = known_name(a, k, c == '.');
+        if (!r) return false;
+        value = a.syms[r].value;
+        flags |= uint8_t(a.syms[r].flags & 0x3F);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // A chain of this many operators at most is reduced by after_operand; a longer one goes to the full
@@ -533,25 +552,9 @@ constexpr int CHAIN_MAX = 32;
     Status st = Status::Ok;
     for (int n = 0;; ++n) {
         // `q` is at the operator `code`.
-        uint8_t c = *++q;
+        ++q;
         uint32_t right;
-        if (c == '$') {
-            ++q;
-            right = read_hex(a, q, nullptr);
-            q += (*q | 0x20) == 'h';  // the H of $12H
-        } else if (c >= '0' && c <= '9') {
-            right = read_number(a, q);
-        } else if (is_name_start(c)) {
-            NameKey k;
-            read_name(a, q, k);
-            if (!is_endexp(*q) && !optab(*q)) return read_expression(a, p, true, v, false);
-            uint32_t r = known_name(a, k, c == '.');
-            if (!r) return read_expression(a, p, true, v, false);
-            right = a.syms[r].value;
-            flags |= uint8_t(a.syms[r].flags & 0x3F);
-        } else {
-            return read_expression(a, p, true, v, false);
-        }
+        if (!short_operand(a, q, right, flags)) return read_expression(a, p, true, v, false);
         uint8_t next = optab(*q);
         if (next ? priority_of(next) > priority_of(code) || n == CHAIN_MAX : !is_endexp(*q))
             return read_expression(a, p, true, v, false);
@@ -563,12 +566,7 @@ constexpr int CHAIN_MAX = 32;
         if (!next) break;
         code = next;
     }
-    if (st != Status::Ok) {
-        if (st == Status::ShiftTooLarge) ERROR_ROUT(a, Msg::ShiftTooLarge);
-        if (st == Status::DivideByZero) ERROR_ROUT(a, Msg::DivideByZero);
-        if (st == Status::ModRange) ERROR_ROUT(a, Msg::ModRange);
-        ERROR_ROUT(a, Msg::IllegalOperator);
-    }
+    if (st != Status::Ok) reduction_error(a, st);
     a.EXPRESSFLAGS |= flags;
     a.tok_len = 0;
     return {acc, q};
@@ -620,24 +618,8 @@ constexpr int CHAIN_MAX = 32;
     bool inside = true;
     Status st = Status::Ok;
     for (int n = 0; n <= CHAIN_MAX; ++n) {
-        uint8_t c = *q;
         uint32_t right;
-        if (c == '$') {
-            ++q;
-            right = read_hex(a, q, nullptr);
-            q += (*q | 0x20) == 'h';  // the H of $12H
-        } else if (c >= '0' && c <= '9') {
-            right = read_number(a, q);
-        } else if (is_name_start(c)) {
-            NameKey k;
-            read_name(a, q, k);
-            uint32_t r = known_name(a, k, c == '.');
-            if (!r) break;
-            right = a.syms[r].value;
-            flags |= uint8_t(a.syms[r].flags & 0x3F);
-        } else {
-            break;
-        }
+        if (!short_operand(a, q, right, flags)) break;
         if (!code) {
             acc = right;
         } else if (st == Status::Ok) {
