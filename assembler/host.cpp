@@ -73,10 +73,15 @@ void Host::close_file(int h) {
     if (h >= 0) ::close(h);
 }
 
-long Host::read_bytes(int h, void* buf, size_t n) {
+namespace {
+
+// Reads until `n` bytes, the end of the file or a failure: `step(done)` reads more into the
+// buffer after the `done` bytes already there.  A read interrupted by a signal is asked again.
+template <class Step>
+long read_fully(size_t n, Step step) {
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::read(h, static_cast<char*>(buf) + got, n - got);
+        ssize_t r = step(got);
         if (r < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -87,18 +92,16 @@ long Host::read_bytes(int h, void* buf, size_t n) {
     return long(got);
 }
 
+}  // namespace
+
+long Host::read_bytes(int h, void* buf, size_t n) {
+    return read_fully(n, [&](size_t got) { return ::read(h, static_cast<char*>(buf) + got, n - got); });
+}
+
 long Host::read_at(int h, void* buf, size_t n, uint32_t offset) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(h, static_cast<char*>(buf) + got, n - got, off_t(offset) + off_t(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += size_t(r);
-    }
-    return long(got);
+    return read_fully(n, [&](size_t got) {
+        return ::pread(h, static_cast<char*>(buf) + got, n - got, off_t(offset) + off_t(got));
+    });
 }
 
 bool Host::write_bytes(int h, const void* buf, size_t n) {
