@@ -6,7 +6,9 @@
 //   bench_measure [-n ROUNDS] [-l LINES] [-w] [-W] -- NAME 'COMMAND ARGS' NAME 'COMMAND ARGS' ...
 //
 // A command is split at blanks and started without a shell, its output thrown away.  LINES is the
-// size of the input in source lines (for lines per second and bytes per line).  With -w one round
+// size of the input in source lines (for lines per second and bytes per line); a NAME written
+// NAME@LINES gives that command an input of its own size, so that one construct at two sizes is
+// timed side by side.  With -w one round
 // that is not counted runs first; with -W every counted run follows an uncounted run of the same
 // command, so that each is timed with its program and input in the caches, whatever ran before.
 // A command that fails is reported and makes the status 1.
@@ -30,6 +32,7 @@ struct Program {
     std::vector<double> wall;   // seconds, one per counted round
     std::vector<long> peak_kb;  // the largest resident size of each run
     std::vector<double> ratio;  // this run's time over the first program's, same round
+    double lines = 0;           // the size of its input; 0: -l's
     bool failed = false;
 };
 
@@ -101,7 +104,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     int rounds = 5;
-    double lines = 0;
+    double all_lines = 0;
     bool warmup = false, each_warm = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (a == "-n" && i + 1 < argc) rounds = std::atoi(argv[++i]);
-        else if (a == "-l" && i + 1 < argc) lines = std::atof(argv[++i]);
+        else if (a == "-l" && i + 1 < argc) all_lines = std::atof(argv[++i]);
         else if (a == "-w") warmup = true;
         else if (a == "-W") each_warm = true;
         else return usage();
@@ -121,6 +124,12 @@ int main(int argc, char** argv) {
     for (; i + 1 < argc; i += 2) {
         Program p;
         p.name = argv[i];
+        size_t at = p.name.rfind('@');
+        if (at != std::string::npos) {
+            p.lines = std::atof(p.name.c_str() + at + 1);
+            if (p.lines <= 0) return usage();
+            p.name.resize(at);
+        }
         p.argv = split(argv[i + 1]);
         if (p.argv.empty()) return usage();
         progs.push_back(p);
@@ -146,11 +155,12 @@ int main(int argc, char** argv) {
             if (first > 0) p.ratio.push_back(wall / first);
         }
     }
-    std::printf("  %-14s %10s %12s %9s %10s %11s %12s\n", "program", "median s", "lines/s", "ns/line", "peak MB",
+    std::printf("  %-20s %10s %12s %9s %10s %11s %12s\n", "program", "median s", "lines/s", "ns/line", "peak MB",
                 "bytes/line", "time/first");
     for (const Program& p : progs) {
+        double lines = p.lines > 0 ? p.lines : all_lines;
         if (p.failed) {
-            std::printf("  %-14s failed\n", p.name.c_str());
+            std::printf("  %-20s failed\n", p.name.c_str());
             continue;
         }
         double t = median(p.wall);
@@ -162,7 +172,7 @@ int main(int argc, char** argv) {
             std::snprintf(bpl, sizeof bpl, "%.1f", double(peak) * 1024 / lines);
             std::snprintf(nspl, sizeof nspl, "%.1f", t * 1e9 / lines);
         }
-        std::printf("  %-14s %10.4f %12s %9s %10.1f %11s %11.2fx\n", p.name.c_str(), t, lps.c_str(), nspl, mb, bpl,
+        std::printf("  %-20s %10.4f %12s %9s %10.1f %11s %11.2fx\n", p.name.c_str(), t, lps.c_str(), nspl, mb, bpl,
                     median(p.ratio));
     }
     return status;

@@ -115,47 +115,62 @@ else
 fi
 rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
 
-# Linear cost: one long construct at two sizes; ns/line should stay the same.  A run may reread
-# at most 1 GB of macro and repeat text, each expansion or repetition counting 64 bytes more
-# than its text: a macro is called 100 000 and 1 000 000 times, a one-line repeat block runs
-# 1 000 000 and 2 000 000 times; a skipped conditional holds 1 000 000 and 5 000 000 lines (at
-# 100 000 lines these take a few milliseconds, no more than starting the program).
+# Linear cost: the same work at several sizes, timed side by side in alternating rounds (a
+# drift of the machine's speed between measurements minutes apart would otherwise pass for a
+# cost that grows faster than the input); ns/line should stay the same.  First the program at
+# each size of BENCH_SIZES, then one long construct at two sizes.  A run may reread at most 1 GB
+# of macro and repeat text, each expansion or repetition counting 64 bytes more than its text:
+# a macro is called 100 000 and 1 000 000 times, a one-line repeat block runs 1 000 000 and
+# 2 000 000 times; a skipped conditional holds 1 000 000 and 5 000 000 lines (at 100 000 lines
+# these take a few milliseconds, no more than starting the program).
+echo
+echo "Linear cost of torvax: the program at each size, side by side"
+set --
+for n in $sizes; do
+  "$here/gen_program.sh" $flags torvax "$n" "$w/lin$n.asm"
+  set -- "$@" "program/$n@$n" "$bin/torvax -e__notitle -v$w/lin$n.kob $w/lin$n.asm"
+done
+$measure -n $((rounds * 3)) -- "$@" | tee "$w/m.txt"
+for n in $sizes; do
+  summary="$summary
+L $n $(field "$w/m.txt" "program/$n" 4)"
+done
+rm -f "$w"/lin*
+
 crlf() { awk '{ printf "%s\r\n", $0 }'; }
 echo
-echo "Linear cost of torvax: one construct of K lines (macro calls, repetitions, skipped lines)"
-for k in 100000 1000000 2000000 5000000; do
-  set --
-  if [ -z "$flags" ] && [ $k -le 1000000 ]; then
-    awk -v k=$k 'BEGIN { print "ADDB\tMACRO"; print "\tLDA\t\\1"; print "\tCLC"; print "\tADC\t#\\2";
-      print "\tSTA\t\\1"; print "\tENDM"; print "\tORG\t$808000,0";
-      for (i = 0; i < k; i++) print "\tADDB\t$10," i % 256 }' | crlf > "$w/mac.asm"
-    set -- "$@" macro "$bin/torvax -e__notitle $w/mac.asm"
-  fi
-  if [ -z "$flags" ] && [ $k -ge 1000000 ] && [ $k -le 2000000 ]; then
-    awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tREPT\t" k; print "\tNOP"; print "\tENDR" }' | crlf > "$w/rept.asm"
-    set -- "$@" REPT "$bin/torvax -e__notitle $w/rept.asm"
-  fi
-  if [ $k -eq 1000000 ] || [ $k -eq 5000000 ]; then
-    awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tIF\t0";
-      for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' | crlf > "$w/skip.asm"
-    set -- "$@" skipped-IF "$bin/torvax -e__notitle $w/skip.asm"
-  fi
-  [ $# -gt 0 ] || continue
-  echo "K = $k"
-  $measure -n $((rounds * 3)) -l $k -- "$@" | tee "$w/m.txt"
-  for name in macro REPT skipped-IF; do
-    v=$(field "$w/m.txt" $name 4)
-    [ -z "$v" ] || summary="$summary
-K $name $k $v"
+echo "Linear cost of torvax: one construct of K lines (macro calls, repetitions, skipped lines) at two sizes"
+for name in macro REPT skipped-IF; do
+  case $name in
+    macro) [ -z "$flags" ] || continue; set -- 100000 1000000 ;;
+    REPT) [ -z "$flags" ] || continue; set -- 1000000 2000000 ;;
+    skipped-IF) set -- 1000000 5000000 ;;
+  esac
+  lo=$1 hi=$2
+  for k in $lo $hi; do
+    case $name in
+      macro) awk -v k=$k 'BEGIN { print "ADDB\tMACRO"; print "\tLDA\t\\1"; print "\tCLC"; print "\tADC\t#\\2";
+        print "\tSTA\t\\1"; print "\tENDM"; print "\tORG\t$808000,0";
+        for (i = 0; i < k; i++) print "\tADDB\t$10," i % 256 }' ;;
+      REPT) awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tREPT\t" k; print "\tNOP"; print "\tENDR" }' ;;
+      skipped-IF) awk -v k=$k 'BEGIN { print "\tORG\t$808000,0"; print "\tIF\t0";
+        for (i = 0; i < k; i++) print "\tLDA\t#" i % 256 "\t; skipped"; print "\tENDC"; print "\tNOP" }' ;;
+    esac | crlf > "$w/k$k.asm"
   done
-  rm -f "$w/mac.asm" "$w/rept.asm" "$w/skip.asm"
+  $measure -n $((rounds * 3)) -- "$name/$lo@$lo" "$bin/torvax -e__notitle $w/k$lo.asm" \
+    "$name/$hi@$hi" "$bin/torvax -e__notitle $w/k$hi.asm" | tee "$w/m.txt"
+  summary="$summary
+K $name $lo $(field "$w/m.txt" "$name/$lo" 4)
+K $name $hi $(field "$w/m.txt" "$name/$hi" 4)"
+  rm -f "$w"/k*.asm
 done
 
 # The targets, from the figures above.
 echo
 echo "Targets"
 echo "$summary" | awk -v link="$link_ratio" '
-  /^N=/ { n = substr($1, 3); ns[n] = $2; bpl[n] = $3; ratio[n] = $4 }
+  /^N=/ { n = substr($1, 3); bpl[n] = $3; ratio[n] = $4 }
+  /^L / { ns[$2] = $3 }
   /^K / { if (!($2 in lo)) { lo[$2] = $3; lons[$2] = $4 } hi[$2] = $3; hins[$2] = $4 }
   END {
     if ("1000000" in ratio)
