@@ -32,6 +32,7 @@ constexpr int MAX_NAME = 254;  // characters of a symbol name
 constexpr size_t NAME_SLACK = 7;
 constexpr size_t RECENT_SIZE = 4096;  // records in the lookup cache (a power of 2)
 constexpr size_t YOUNG_SIZE = 1024;   // slots of the index of the newest records (a power of 2)
+constexpr size_t SHORT_NAMES = 4096;  // slots of the cache of short global labels (a power of 2)
 
 // Local labels of a parent up to this many are found by walking the parent's chain of them
 // and stay out of the lookup index; a parent with more has all of its local labels indexed.
@@ -57,6 +58,13 @@ struct Symbol {
 struct IndexSlot {
     uint32_t hash = 0;
     uint32_t rec = 0;  // 0 = free
+};
+
+// A slot of the cache of global labels of at most eight characters: the name as one number
+// (name_head) beside its record, so that a hit needs no test of the record.
+struct ShortName {
+    uint64_t head = ~uint64_t(0);  // no name's: free
+    uint32_t rec = 0;
 };
 
 // Source level kinds.
@@ -283,6 +291,7 @@ struct Assembler {
     uint32_t young_recs[YOUNG_SIZE / 2];  // the records of `young` in creation order
     size_t young_count = 0;
     IndexSlot recent[RECENT_SIZE];  // the last record found or made per lookup hash
+    ShortName short_names[SHORT_NAMES];  // the same for global labels of up to eight characters
     size_t index_count = 0;
     TextPool symtext;
     char LOCALTXT[LOCALTXT_SIZE + MAX_NAME + 2 + NAME_SLACK];
@@ -450,7 +459,44 @@ struct NameKey {
     uint8_t len = 0;  // characters + 1, as stored in the record
     uint32_t hash = 0;
 };
+// The first eight characters of a name as one number, zeros after a shorter name's end: for a
+// name of at most eight characters, the name itself.
+inline uint64_t name_head(const NameKey& k) {
+    uint64_t h;
+    std::memcpy(&h, k.text, 8);
+    return h;
+}
+inline uint32_t name_head_hash(uint64_t head) { return uint32_t((head * 0x9E3779B97F4A7C15ull) >> 32); }
+// The characters that continue a name, folded; 0 for those that end it.  CALL_NAME_CHAR also
+// ends one at a dot, which begins a macro call's size.
+extern const std::array<uint8_t, 256> ENDADDSYM;
+extern const std::array<uint8_t, 256> CALL_NAME_CHAR;
+// read_name for a name whose first eight characters are in k.text and that goes on at p[8].
+void read_long_name(Assembler& a, const uint8_t*& p, NameKey& k, const uint8_t* more);
+// Reads and folds the name at p; its first character is taken as it is, the others while `more`
+// gives them.  The first eight, where nearly every name ends, are gathered in a register and go
+// into the key in one store.
+inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more = ENDADDSYM.data()) {
+    const uint8_t* p = pos;
+    uint8_t c0 = p[0];
+    uint64_t head = (c0 >= 'a' && c0 <= 'z') ? uint8_t(c0 - 32) : c0;
+    size_t n = 1;
+#pragma GCC unroll 7
+    for (; n < 8; ++n) {
+        uint64_t c = more[p[n]];
+        if (!c) break;
+        head |= c << (8 * n);
+    }
+    std::memcpy(k.text, &head, 8);
+    if (n == 8) return read_long_name(a, pos, k, more);
+    pos = p + n;
+    k.n = n;
+    k.len = uint8_t(n + 1);
+    k.hash = name_head_hash(head);
+}
 uint32_t find_global(Assembler& a, const NameKey& k);
+// Turns the label just made for the name of a MACRO line into the macro's entry.
+void label_to_macro(Assembler& a, uint32_t r, const NameKey& k);
 uint32_t find_local(Assembler& a, const NameKey& k);
 // Links every record into the chain of its bucket (HASHTABLE, Symbol::next), for the listings.
 void link_buckets(Assembler& a);
@@ -459,8 +505,6 @@ const char* store_name(Assembler& a, const NameKey& k);
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     uint32_t parent);
 unsigned hash_name(const char* name, size_t n);
-// Reads and folds the name at p.
-void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot = false);
 void P_EQU(Assembler& a);
 void P_EQUR(Assembler& a);
 void P_SET(Assembler& a);

@@ -379,7 +379,7 @@ void P_MACRO(Assembler& a) {
         if (a.CHECKMACRO && existing) defined_twice(a, k);
         restore_parent(a);  // a macro is no parent of local labels
         a.SYMBOLS--;
-        a.syms[r].flags = SF_MACRO;
+        label_to_macro(a, r, k);
     } else {
         a.ASSEMFLAGS &= uint8_t(~1);  // a label of this name may exist: the macro is separate
         if (existing) defined_twice(a, k);
@@ -428,7 +428,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     }
     const uint8_t* p = word;
     NameKey k;
-    read_name(a, p, k, true);
+    read_name(a, p, k, CALL_NAME_CHAR.data());
     uint32_t r = seen_macro(a, k);
     if (!r) ERROR_ROUT(a, Msg::UnknownInstruction);
     if (a.ASSEMFLAGS & 4) list_line(a, word);

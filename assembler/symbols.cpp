@@ -8,7 +8,6 @@
 
 namespace {
 
-// ENDADDSYM: the folded character, or 0 where the character ends a name.
 constexpr std::array<uint8_t, 256> make_endaddsym() {
     std::array<uint8_t, 256> t{};
     for (int c = 'A'; c <= 'Z'; ++c) t[c] = uint8_t(c), t[c + 32] = uint8_t(c);
@@ -24,11 +23,17 @@ constexpr std::array<uint8_t, 256> make_endaddsym() {
     for (int c = 0x1C; c <= 0x1F; ++c) t[c] = uint8_t(c);
     return t;
 }
-constexpr std::array<uint8_t, 256> ENDADDSYM = make_endaddsym();
 
-uint8_t fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
+constexpr std::array<uint8_t, 256> make_call_name_char() {
+    std::array<uint8_t, 256> t = make_endaddsym();
+    t['.'] = 0;
+    return t;
+}
 
 }  // namespace
+
+constexpr std::array<uint8_t, 256> ENDADDSYM = make_endaddsym();
+constexpr std::array<uint8_t, 256> CALL_NAME_CHAR = make_call_name_char();
 
 unsigned hash_name(const char* name, size_t n) {
     uint32_t h = 0;
@@ -36,34 +41,20 @@ unsigned hash_name(const char* name, size_t n) {
     return (h >> 2) & 1023;
 }
 
-namespace {
-
-// read_name, built into the label path of ADDSYMBOL.
-[[gnu::always_inline]] inline void read_name_here(Assembler& a, const uint8_t*& pos, NameKey& k, bool stop_at_dot) {
-    // A copy of the position: the stores of characters could otherwise change it.
+void read_long_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more) {
     const uint8_t* p = pos;
-    // The first character is taken without the name-character test.
-    uint8_t c = fold(*p++);
-    uint32_t strong = (2166136261u ^ c) * 16777619u;
-    size_t n = 0;
-    k.text[n++] = char(c);
-    while ((c = ENDADDSYM[*p]) != 0 && !(stop_at_dot && c == '.')) {
-        ++p;
+    size_t n = 8;
+    for (uint8_t c; (c = more[p[n]]) != 0; ++n)
         if (n < size_t(MAX_NAME)) k.text[n] = char(c);
-        ++n;
-        strong = (strong ^ c) * 16777619u;
-    }
-    pos = p;
+    pos = p + n;
     if (n > size_t(MAX_NAME)) ERROR_ROUT(a, Msg::NameTooLong);
     k.text[n] = 0;
+    uint32_t hash = name_head_hash(name_head(k));
+    for (size_t i = 8; i < n; ++i) hash = (hash ^ uint8_t(k.text[i])) * 16777619u;
     k.n = n;
     k.len = uint8_t(n + 1);
-    k.hash = strong;
+    k.hash = hash;
 }
-
-}  // namespace
-
-void read_name(Assembler& a, const uint8_t*& p, NameKey& k, bool stop_at_dot) { read_name_here(a, p, k, stop_at_dot); }
 
 namespace {
 
@@ -234,10 +225,38 @@ void expect_names(Assembler& a, uint64_t text_bytes) {
     if (cap > a.index.size()) index_rebuild(a, cap);
 }
 
+namespace {
+
+bool is_global_label(const Symbol& s, const NameKey& k) {
+    return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && same_name(s.name, k);
+}
+
+ShortName& short_slot(Assembler& a, const NameKey& k) { return a.short_names[k.hash & (SHORT_NAMES - 1)]; }
+
+[[gnu::noinline]] uint32_t short_miss(Assembler& a, ShortName& slot, const NameKey& k) {
+    uint32_t r = index_find(a, index_hash(k.hash, 0), [&](const Symbol& s) { return is_global_label(s, k); });
+    if (r) slot = {name_head(k), r};
+    return r;
+}
+
+}  // namespace
+
+// A global label of at most eight characters is looked up in the cache of short names first:
+// the name is the whole key, and a record there is the first of its name that is a label (one
+// is made only when the lookup of its name failed, and the one record that stops being a label,
+// a MACRO line's, leaves the cache), so a hit is the answer.
 uint32_t find_global(Assembler& a, const NameKey& k) {
-    return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) {
-        return s.len == k.len && (s.flags & SF_SYMBOL) && !s.parent && same_name(s.name, k);
-    });
+    if (k.n <= 8) {
+        ShortName& slot = short_slot(a, k);
+        if (slot.head == name_head(k)) return slot.rec;
+        return short_miss(a, slot, k);
+    }
+    return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) { return is_global_label(s, k); });
+}
+
+void label_to_macro(Assembler& a, uint32_t r, const NameKey& k) {
+    a.syms[r].flags = SF_MACRO;
+    if (k.n <= 8 && short_slot(a, k).rec == r) short_slot(a, k) = ShortName{};
 }
 
 uint32_t find_macro(Assembler& a, const NameKey& k) {
@@ -311,7 +330,9 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
     }
     index_add(a, &idx, 1);
     // Made after a lookup failed: the first of its key (a macro entry is no label: left out).
-    if (flags & SF_SYMBOL) a.recent[home(key) & (RECENT_SIZE - 1)] = {key, idx};
+    if (!(flags & SF_SYMBOL)) return idx;
+    if (!parent && k.n <= 8) short_slot(a, k) = {name_head(k), idx};
+    else a.recent[home(key) & (RECENT_SIZE - 1)] = {key, idx};
     return idx;
 }
 
@@ -335,7 +356,7 @@ void link_buckets(Assembler& a) {
 uint32_t ADDSYMBOL(Assembler& a, const uint8_t*& p, bool extern_mode) {
     NameKey k;
     bool local = *p == '.';
-    read_name_here(a, p, k, false);
+    read_name(a, p, k);
     if (local) {
         uint32_t r = find_local(a, k);
         if (!r) {
