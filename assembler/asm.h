@@ -310,7 +310,9 @@ struct Assembler {
     std::vector<std::unique_ptr<uint8_t[]>> fr_blocks;
     uint8_t* frp = nullptr;  // where the next token list is written
     uint8_t* fr_end = nullptr;
-    size_t tok_len = 0;      // bytes of the last token list
+    // Bytes of the last token list.  Only a deferred value's list is read: the short paths of a
+    // known value leave it as it was.
+    size_t tok_len = 0;
 
     // Conditionals, repeats, macros.
     int32_t NUMIFS = 0;
@@ -452,12 +454,13 @@ void restore_parent(Assembler& a);
 // Sizes the symbol lookup index for the names a source of `text_bytes` bytes is likely to hold,
 // so that a long source does not rebuild it again and again while it grows.
 void expect_names(Assembler& a, uint64_t text_bytes);
-// A name as read from the source: folded, with its lookup hash.
+// A name as read from the source: folded, with its lookup hash.  read_name sets every member (no
+// initial values: they would be stores on every name read).
 struct NameKey {
     char text[MAX_NAME + 2 + NAME_SLACK];
-    size_t n = 0;     // characters
-    uint8_t len = 0;  // characters + 1, as stored in the record
-    uint32_t hash = 0;
+    size_t n;     // characters
+    uint8_t len;  // characters + 1, as stored in the record
+    uint32_t hash;
 };
 // The first eight characters of a name as one number, zeros after a shorter name's end: for a
 // name of at most eight characters, the name itself.

@@ -235,11 +235,10 @@ namespace {
 
 bool is_name_start(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
 
-// A name in an expression: its value when it is defined.  Otherwise its record, for a
-// reference in the token list, with `ref` set (a new name gets a placeholder).  EXPRESSFLAGS
-// gains the name's bits.
-inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& ref) {
-    uint32_t r = local ? find_local(a, k) : find_global(a, k);
+// A name in an expression whose lookup gave `r` (0: not found): its value when it is defined.
+// Otherwise its record, for a reference in the token list, with `ref` set (a new name gets a
+// placeholder).  EXPRESSFLAGS gains the name's bits.
+inline uint32_t name_reference(Assembler& a, const NameKey& k, bool local, uint32_t r, bool& ref) {
     if (r) {
         const Symbol& s = a.syms[r];
         if (s.flags & SF_UNDEF) {
@@ -261,6 +260,18 @@ inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& r
     a.SYMBOLS++;
     ref = true;
     return rec;
+}
+
+// The record of a name, 0 when there is none, for the full reader: a call of its own, so that the
+// lookup of a global name stays inline in name_expression (one more copy of it, and the
+// optimiser inlines it nowhere).
+[[gnu::noinline]] uint32_t lookup(Assembler& a, const NameKey& k, bool local) {
+    return local ? find_local(a, k) : find_global(a, k);
+}
+
+// name_reference with the lookup.
+inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& ref) {
+    return name_reference(a, k, local, lookup(a, k, local), ref);
 }
 
 // The operators that cannot fail, applied here; the others go through apply_op.
@@ -568,7 +579,6 @@ constexpr int CHAIN_MAX = 32;
     }
     if (st != Status::Ok) reduction_error(a, st);
     a.EXPRESSFLAGS |= flags;
-    a.tok_len = 0;
     return {acc, q};
 }
 
@@ -577,19 +587,29 @@ constexpr int CHAIN_MAX = 32;
     NumberRead r = read_number_run(a, p);
     a.EXPRESSFLAGS = 0;
     if (!is_endexp(*r.end)) return after_operand(a, r.end, r.value, false);
-    a.tok_len = 0;
     return {r.value, r.end};
 }
 
-// An expression that begins with a name (see CONVEXPRESS).
+// An expression that begins with a name (see CONVEXPRESS).  The commonest, a defined name, has
+// its flags stored once, with no token list.
 [[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
-    uint8_t c = *q;
+    bool local = *q == '.';
     NameKey k;
     read_name(a, q, k);
+    uint32_t r = local ? find_local(a, k) : find_global(a, k);
+    if (r) {
+        const Symbol& s = a.syms[r];
+        if (!(s.flags & (SF_UNDEF | SF_EXTERN))) {
+            a.EXPRESSFLAGS = uint8_t(s.flags & 0x3F);
+            if (!is_endexp(*q)) return after_operand(a, q, s.value, false);
+            return {s.value, q};
+        }
+    }
+    // Not defined yet, or EXTERN: as the full reader takes it.
     a.EXPRESSFLAGS = 0;
     bool ref = false;
-    uint32_t v = name_operand(a, k, c == '.', ref);
+    uint32_t v = name_reference(a, k, local, r, ref);
     if (!is_endexp(*q)) return after_operand(a, q, v, ref);
     a.tok_len = 0;
     if (!ref) return {v, q};
@@ -642,7 +662,6 @@ constexpr int CHAIN_MAX = 32;
         if (!inside && is_endexp(d)) {
             if (st != Status::Ok) reduction_error(a, st);
             a.EXPRESSFLAGS = flags;
-            a.tok_len = 0;
             return {acc, q};
         }
         uint8_t next = optab(d);
@@ -679,10 +698,7 @@ ExprValue read_expr(Assembler& a, const uint8_t* p) {
         return read_expression(a, p, false, 0, false);
     }
     a.EXPRESSFLAGS = 0;
-    if (is_endexp(*q)) {
-        a.tok_len = 0;
-        return {v, q};
-    }
+    if (is_endexp(*q)) return {v, q};
     return after_operand(a, q, v, false);
 }
 

@@ -127,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         got.end = p - line.data();
         got.flags = a->EXPRESSFLAGS;
         got.list.assign(list, list + len);
-        // A lone known number is taken without a token list; a deferred value always has one.
+        // A known value of the short paths comes without a token list (they leave the length as
+        // it was, 0 in a new assembler); a deferred value always has one.
         if (len == 0 && (a->EXPRESSFLAGS & 0xC0)) __builtin_trap();
         if (len != 0 && (len < 8 || tok::list_length(list, len) != len)) __builtin_trap();
         if (len == 0) {
