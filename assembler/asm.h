@@ -67,6 +67,12 @@ struct ShortName {
     uint32_t rec = 0;
 };
 
+// ASSEMFLAGS bits that the statement loop tests together with the pending duplicate and the
+// listing at each statement's end.
+constexpr uint8_t AF_LEVEL_ENTERED = 8;  // the statement entered a new source level
+constexpr uint8_t AF_END_LEVEL = 16;     // END: the level ends before its next line
+constexpr uint8_t AF_MODE_CHANGED = 32;  // KESTO: the next line is read in the other mode
+
 // Source level kinds.
 constexpr uint8_t LV_FILE = 1;
 constexpr uint8_t LV_MACRO = 2;
@@ -125,7 +131,7 @@ struct Level {
     uint32_t serial = 0;  // distinguishes file levels for the one-report-per-line rule
     uint64_t file_id = 0;  // file levels: which file is open (Host::file_id)
     uint8_t saved_flags = 0;  // the duplicate-label mark of the line that entered the level above
-    bool end_now = false;     // END: the level ends before its next line
+    bool end_now = false;     // END: the level ends before its next line (AF_END_LEVEL too)
     uint32_t chunk_offset = 0;  // file levels: the file offset of the chunk in the buffer
     bool resume_listed = false;  // the line that entered the level above was listed already
 };
@@ -223,7 +229,6 @@ struct Assembler {
     const char* LASTFILENAME = "Internal Source";
     bool HEADFLAG = true;
     bool pass_over = false;
-    bool level_entered = false;  // the statement entered a new source level
     uint32_t next_serial = 1;
     char INCDIRNAME[INCDIR_SIZE] = {0};
     TextPool heap;  // file names and other texts of the whole run
@@ -235,14 +240,18 @@ struct Assembler {
 
     // Statement state.
     uint8_t PARSETYPE = 0;  // 0 = 65816, 1 = KESTO
-    uint8_t ASSEMFLAGS = 0; // bit 0 duplicate pending, bit 1 list after error, bit 2 listing
-    // Cleared when each line starts; side by side, so that clearing them is one or two stores.
+    // Bit 0 duplicate pending, bit 1 list after error, bit 2 listing; bits 3 to 5 (AF_...) ask
+    // the statement loop for the rarer work at a statement's end, so that one test of this byte
+    // per line covers all of it.
+    uint8_t ASSEMFLAGS = 0;
+    // Cleared when each line starts; side by side in 8 bytes, so that clearing them is one store.
     bool stmt_has_label = false;  // the statement's label was accepted
     bool line_listed = false;  // the statement listed its own line already
     // The 65816 selectors of the statement being assembled.
     struct Selectors {
         bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
     } sel;
+    uint8_t line_spare = 0;  // unused: fills the 8 bytes that each line clears
     bool label_was_global = false;  // the statement's label changed the current parent
     uint32_t star_pc = 0;  // the value of "*": the statement's or data item's program counter
     uint32_t PCADDR = 0;

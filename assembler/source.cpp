@@ -203,7 +203,7 @@ void INCLUDEFILE(Assembler& a, const char* name) {
     a.P = lv.text;
     a.ERRLINE = {0, 0};
     a.LINE = 1;
-    a.level_entered = true;
+    a.ASSEMFLAGS |= AF_LEVEL_ENTERED;
 }
 
 void enter_run_level(Assembler& a, size_t len) {
@@ -224,7 +224,7 @@ void enter_run_level(Assembler& a, size_t len) {
     lv.level_name = "Run statement";
     a.SOURCELEV++;
     a.P = lv.text;
-    a.level_entered = true;
+    a.ASSEMFLAGS |= AF_LEVEL_ENTERED;
 }
 
 // Enters the expansion `text` of the macro `name`; its first line is line 1.
@@ -244,7 +244,7 @@ void enter_macro_level(Assembler& a, uint8_t* text, const char* name) {
     a.NUMMACS++;
     a.P = text;
     a.LINE = 1;
-    a.level_entered = true;
+    a.ASSEMFLAGS |= AF_LEVEL_ENTERED;
 }
 
 // At an end-of-level mark: continue in the same file with its next chunk (true), or leave the

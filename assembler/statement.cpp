@@ -191,9 +191,13 @@ void P_END(Assembler& a) {
     Level& lv = a.levels[a.SOURCELEV];
     if (lv.kind == LV_MORE) lv.kind = LV_FILE;
     lv.end_now = true;
+    a.ASSEMFLAGS |= AF_END_LEVEL;
 }
 
-void P_KESTO(Assembler& a) { a.PARSETYPE = read_on_off(a) ? 1 : 0; }
+void P_KESTO(Assembler& a) {
+    a.PARSETYPE = read_on_off(a) ? 1 : 0;
+    a.ASSEMFLAGS |= AF_MODE_CHANGED;  // the statement loop of the mode takes the next line
+}
 
 // The "?" statement: shows the value of the expression that follows.
 void P_EXPR(Assembler& a) {
@@ -235,6 +239,16 @@ inline uint32_t load2(const uint8_t* p) {
     return w;
 }
 
+// Bit 7 of each byte of w that is no letter (after folding to upper case, a letter's byte is
+// from 'A' to 'Z' and has bit 7 clear), the other bits clear.
+inline uint32_t non_letters(uint32_t w) {
+    uint32_t x = w & 0xDFDFDFDFu;
+    uint32_t y = x & 0x7F7F7F7Fu;             // no byte carries into the next below
+    uint32_t from_a = y + 0x3F3F3F3Fu;        // bit 7: 'A' or above
+    uint32_t past_z = y + 0x25252525u;        // bit 7: above 'Z'
+    return ~(from_a & ~past_z & ~x) & 0x80808080u;
+}
+
 // Calls the handler of keyword number i when it is the keyword `key` and `next`, the character
 // after its letters at q, ends it.
 inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
@@ -247,20 +261,20 @@ inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
     return true;
 }
 
-// Dispatches the statement field of the current line; the reading position is at the blank
-// before it.
+// Dispatches the statement field of the current line in mode MODE (PARSETYPE); the reading
+// position is at the blank before it.
+template <uint8_t MODE>
 void parse_statement(Assembler& a) {
     uint8_t* p = a.P + 1;
     // Letters and most other first characters are above the blank: one test.
     while (*p <= ' ' && (*p == ' ' || *p == '\t')) ++p;
     // KESTO mode: the coprocessor's own words first, then the keywords both modes share.
-    const auto* slots = &KEYWORD_TABLE.slot[0];
-    if (a.PARSETYPE == 1) {
+    if (MODE == 1) {
         a.P = p;
         if (PARSEKESTO(a)) return;
         p = a.P;
-        slots = &KEYWORD_TABLE.slot[1];
     }
+    const auto& slots = KEYWORD_TABLE.slot[MODE];
     // Most statement words are three-letter mnemonics, and most others have four letters
     // (ENDR, REPT, ENDC): the first three, then four bytes, folded, are looked up as they
     // are.  Folding makes no letter of another byte, so only a word of that many letters can
@@ -268,9 +282,9 @@ void parse_statement(Assembler& a) {
     // general way.  The bytes read belong to the line or to the end mark after it.
     uint32_t w = load4(p);
     uint64_t key3 = w & 0x00DFDFDFu;
-    if (dispatch(a, KEYWORD_TABLE.find(*slots, key3), key3, p + 3)) return;
+    if (dispatch(a, KEYWORD_TABLE.find(slots, key3), key3, p + 3)) return;
     uint64_t key4 = w & 0xDFDFDFDFu;
-    if (dispatch(a, KEYWORD_TABLE.find(*slots, key4), key4, p + 4)) return;
+    if (dispatch(a, KEYWORD_TABLE.find(slots, key4), key4, p + 4)) return;
     a.P = p;
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
@@ -284,20 +298,29 @@ void parse_statement(Assembler& a) {
         P_EXPR(a);
         return;
     }
-    // Read the word's letters, folded, packed into one number.
-    uint64_t key = 0;
-    int n = 0;
-    uint8_t* q = p;
-    for (uint8_t l; n <= 8 && (l = KWLETTER[*q]) != 0; ++q, ++n)
-        if (n < 8) key |= uint64_t(l) << (8 * n);
+    // Read the word's letters four at a time, folded, packed into one number: the first 8 of
+    // them, and whether more follow.  Four more bytes are read only after four letters, and so
+    // belong to the line or to the end mark after it, as above.
+    uint64_t key = w & 0xDFDFDFDFu;
+    unsigned n;
+    if (uint32_t stop = non_letters(w)) {
+        n = unsigned(__builtin_ctz(stop)) >> 3;
+    } else {
+        uint32_t w2 = load4(p + 4);
+        key |= uint64_t(w2 & 0xDFDFDFDFu) << 32;
+        stop = non_letters(w2);
+        n = stop ? 4 + (unsigned(__builtin_ctz(stop)) >> 3) : 8;
+    }
+    if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
+    uint8_t* q = p + n;
     // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
     if (n >= 2 && (key & 0xFFFF) == pack("IF")) {
         P_IF(a, p);
         return;
     }
-    if (n >= 1 && n <= 8) {
-        if (dispatch(a, KEYWORD_TABLE.find(*slots, key), key, q)) return;
-        if (n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1]) && a.PARSETYPE == 0) {
+    if (n >= 1 && (n < 8 || KWLETTER[*q] == 0)) {  // a word of more than 8 letters is no keyword
+        if (dispatch(a, KEYWORD_TABLE.find(slots, key), key, q)) return;
+        if (MODE == 0 && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1])) {
             a.P = q + 1;
             P_ERRORPLUS(a);
             return;
@@ -307,48 +330,69 @@ void parse_statement(Assembler& a) {
     MACROCALL(a, p);
 }
 
-// One pass over the lines of the current level and those it enters, until the pass ends or a
-// statement is abandoned.
+// A line begins: its state is cleared, its write position noted.
+inline void begin_line(Assembler& a) {
+    a.stmt_has_label = false;
+    a.line_listed = false;
+    a.sel = Assembler::Selectors{};
+    a.line_spare = 0;
+    a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
+}
+
+// One pass in mode MODE over the lines of the current level and those it enters, until the
+// pass ends, the mode changes or a statement is abandoned.
+template <uint8_t MODE>
 void run_lines(Assembler& a) {
+    uint8_t cls;
+    // The line of an END was abandoned after the END: its level ends here.
+    if (a.ASSEMFLAGS & AF_END_LEVEL) goto end_level;
     for (;;) {
-        uint8_t c = *a.P;
-        uint8_t cls = a.levels[a.SOURCELEV].end_now ? uint8_t(SC_EOL) : SYMBOLCHAR[c];
-        a.stmt_has_label = false;
-        a.line_listed = false;
-        a.sel = Assembler::Selectors{};
-        a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
-        if (cls != SC_SPACE) {
-            if (cls == SC_EOL) {
-                if (leave_level(a)) continue;  // the next chunk of the same file
-                if (a.pass_over) return;
-            } else if (cls == SC_LABEL) {
-                const uint8_t* p = a.P;
-                ADDSYMBOL(a, p);
-                a.P = const_cast<uint8_t*>(p);
-                c = *a.P;
-                cls = SYMBOLCHAR[c];
-                if (cls != SC_SPACE && cls != SC_CR && cls != SC_COMMENT) ERROR_ROUT(a, Msg::IllegalChar);
-            } else if (cls == SC_BAD) {
-                ERROR_ROUT(a, Msg::IllegalChar);
-            }
-        }
+        begin_line(a);
+        cls = SYMBOLCHAR[*a.P];
         if (cls == SC_SPACE) {
+        statement:
             a.star_pc = a.PCADDR;
-            parse_statement(a);
-            if (a.level_entered) {
-                a.level_entered = false;
-                continue;
+            parse_statement<MODE>(a);
+        } else if (cls == SC_EOL) {
+        at_mark:
+            if (leave_level(a)) continue;  // the next chunk of the same file
+            if (a.pass_over) return;
+        } else if (cls == SC_LABEL) {
+            const uint8_t* p = a.P;
+            ADDSYMBOL(a, p);
+            a.P = const_cast<uint8_t*>(p);
+            cls = SYMBOLCHAR[*a.P];
+            if (cls == SC_SPACE) goto statement;
+            if (cls != SC_CR && cls != SC_COMMENT) ERROR_ROUT(a, Msg::IllegalChar);
+        } else if (cls == SC_BAD) {
+            ERROR_ROUT(a, Msg::IllegalChar);
+        }
+        // End of the statement: its bytes advance the program counter (a line without a
+        // statement wrote none), then the rarer work, all asked for in ASSEMFLAGS: a new
+        // level, a pending duplicate, the listing, the end of the level or of the mode.
+        if (a.ASSEMFLAGS & (1 | 4 | AF_LEVEL_ENTERED | AF_END_LEVEL | AF_MODE_CHANGED)) {
+            if (a.ASSEMFLAGS & AF_LEVEL_ENTERED) {
+                a.ASSEMFLAGS &= uint8_t(~AF_LEVEL_ENTERED);
+                continue;  // its first line is next
             }
             a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
-        }
-        // End of the statement: a pending duplicate, the listing, the line end.
-        if (a.ASSEMFLAGS & 5) {
             if (a.ASSEMFLAGS & 1) {
                 a.ASSEMFLAGS &= uint8_t(~1);
                 ERROR_ROUT(a, Msg::DefinedTwice);
             }
             if ((a.ASSEMFLAGS & 4) && !a.line_listed) list_line(a, a.P);
+            skip_line_end(a);
+            line_end_checks(a);
+            if (a.ASSEMFLAGS & AF_END_LEVEL) {
+            end_level:
+                a.ASSEMFLAGS &= uint8_t(~AF_END_LEVEL);
+                begin_line(a);
+                goto at_mark;
+            }
+            if (a.ASSEMFLAGS & AF_MODE_CHANGED) return;  // the next line is read in the new mode
+            continue;
         }
+        a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
         skip_line_end(a);
         line_end_checks(a);
     }
@@ -395,7 +439,7 @@ void skip_line_end(Assembler& a) {
 
 // Resumes after an abandoned statement: the rest of its line is skipped.
 static void recover(Assembler& a) {
-    a.level_entered = false;
+    a.ASSEMFLAGS &= uint8_t(~AF_LEVEL_ENTERED);
     uint8_t* p = a.P;
     Level& lv = a.levels[a.SOURCELEV];
     bool at_mark = *p == 26 && (p == lv.text || p[-1] == '\n');
@@ -432,7 +476,9 @@ void ASSEMBLE(Assembler& a) {
     a.in_statement = true;
     while (!a.pass_over) {
         try {
-            run_lines(a);
+            a.ASSEMFLAGS &= uint8_t(~AF_MODE_CHANGED);
+            if (a.PARSETYPE == 1) run_lines<1>(a);
+            else run_lines<0>(a);
         } catch (const StatementAbandoned&) {
             recover(a);
             line_end_checks(a);
