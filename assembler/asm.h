@@ -340,7 +340,8 @@ struct Assembler {
     // macros are called again and again, and a lookup in the symbol table costs more than the
     // rest of a short call.  A definition empties it.
     struct MacroSeen {
-        uint32_t hash = 0;
+        uint64_t head = 0;  // name_head of the name
+        uint8_t len = 0;
         uint32_t rec = 0;  // 0 = empty
     };
     static constexpr size_t MACROS_SEEN = 64;  // a power of 2

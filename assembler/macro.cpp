@@ -336,14 +336,16 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
 }
 
 // find_macro through the macros found since the last definition.
+// A name of at most eight characters is its head and length; a longer one is compared with the
+// record's.
 uint32_t seen_macro(Assembler& a, const NameKey& k) {
     Assembler::MacroSeen& m = a.macros_seen[k.hash & (Assembler::MACROS_SEEN - 1)];
-    if (m.rec && m.hash == k.hash) {
-        const Symbol& s = a.syms[m.rec];
-        if (s.len == k.len && std::memcmp(s.name, k.text, k.n) == 0) return m.rec;
-    }
+    uint64_t head = name_head(k);
+    if (m.rec && m.head == head && m.len == k.len &&
+        (k.n <= 8 || std::memcmp(a.syms[m.rec].name + 8, k.text + 8, k.n - 8) == 0))
+        return m.rec;
     uint32_t r = find_macro(a, k);
-    if (r) m = {k.hash, r};
+    if (r) m = {head, k.len, r};
     return r;
 }
 

@@ -4,7 +4,16 @@
 
 namespace {
 
-bool is_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
+constexpr bool is_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 26 || c == 0; }
+
+// The characters of an IRP list's item: all but the comma after it, a separator and a line end.
+// A table, as the items before the current one are passed at every repetition.
+constexpr std::array<bool, 256> make_irp_item_char() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = c != ',' && !SEPARATOR[c] && !is_line_end(uint8_t(c));
+    return t;
+}
+constexpr std::array<bool, 256> IRP_ITEM_CHAR = make_irp_item_char();
 
 // The repetition number of the innermost block (0 for the first), or "Not in REPT loop".
 uint32_t repetition(Assembler& a) {
@@ -89,10 +98,8 @@ void P_IRP(Assembler& a) {
     a.syms[r].flags |= SF_SET;
     if (!is_line_end(*p)) ++p;  // the comma
     for (uint32_t i = 0; i < k; ++i) {
-        while (*p != ',') {
-            if (is_separator(*p) || is_line_end(*p)) ERROR_ROUT(a, Msg::NotEnoughIrps);
-            ++p;
-        }
+        while (IRP_ITEM_CHAR[*p]) ++p;
+        if (*p != ',') ERROR_ROUT(a, Msg::NotEnoughIrps);
         ++p;
     }
     a.P = const_cast<uint8_t*>(p);

@@ -302,6 +302,18 @@ const char* store_name(Assembler& a, const NameKey& k) {
     return d;
 }
 
+namespace {
+
+// One local label too many for the walk: all of the parent's, `newest` the last, join the index.
+[[gnu::noinline]] void index_parent_locals(Assembler& a, uint32_t newest) {
+    uint32_t all[LOCAL_CHAIN_MAX + 1];
+    size_t n = LOCAL_CHAIN_MAX + 1;
+    for (uint32_t r = newest; r; r = a.syms[r].chain) all[--n] = r;
+    index_add(a, all, LOCAL_CHAIN_MAX + 1);
+}
+
+}  // namespace
+
 uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t flags, uint32_t value,
                     uint32_t parent) {
     uint32_t idx = uint32_t(a.syms.size());
@@ -320,11 +332,7 @@ uint32_t new_record(Assembler& a, const NameKey& k, const char* stored, uint8_t 
         if (p.locals < 0xFFFF) p.locals++;
         if (p.locals <= LOCAL_CHAIN_MAX) return idx;
         if (p.locals == LOCAL_CHAIN_MAX + 1) {
-            // One local label too many for the walk: all of the parent's join the index.
-            uint32_t all[LOCAL_CHAIN_MAX + 1];
-            size_t n = LOCAL_CHAIN_MAX + 1;
-            for (uint32_t r = idx; r; r = a.syms[r].chain) all[--n] = r;
-            index_add(a, all, LOCAL_CHAIN_MAX + 1);
+            index_parent_locals(a, idx);
             return idx;  // not cached: the first lookup through the index will be
         }
     }
