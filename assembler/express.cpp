@@ -553,7 +553,7 @@ constexpr int CHAIN_MAX = 32;
 // reduced here from left to right, as the evaluator would do it; anything else goes to the full
 // reader, which reads on from `p` (nothing has changed meanwhile).  An error of the reductions is
 // reported only once the whole expression has been read, as the full reader does.
-[[gnu::noinline]] ExprValue after_operand(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
+[[gnu::noinline]] ExprValue operator_chain(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
     if (a.EXPRESSFLAGS & 0xC0) return read_expression(a, p, true, v, ref);
     const uint8_t* q = p;
     uint8_t code = optab(*q);
@@ -580,6 +580,50 @@ constexpr int CHAIN_MAX = 32;
     if (st != Status::Ok) reduction_error(a, st);
     a.EXPRESSFLAGS |= flags;
     return {acc, q};
+}
+
+// SIMPLE_OPTAB: the operator code of a character in operator position when the operator cannot
+// fail (+ - * & ! ^), 0 for any other character.
+constexpr std::array<uint8_t, 256> make_simple_optab() {
+    std::array<uint8_t, 256> t{};
+    for (const char* c = "+-*&!^"; *c; ++c) t[uint8_t(*c)] = OPTAB[uint8_t(*c)];
+    return t;
+}
+constexpr std::array<uint8_t, 256> SIMPLE_OPTAB = make_simple_optab();
+
+// An operator of SIMPLE_OPTAB applied.
+inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
+    switch (code) {
+    case OP_ADD: return l + r;
+    case OP_SUB: return l - r;
+    case OP_MUL: return l * r;
+    case OP_AND: return l & r;
+    case OP_OR: return l | r;
+    default: return l ^ r;
+    }
+}
+
+// operator_chain, with the commonest case first: one operator that cannot fail and a number, then
+// the end (C0&$FF, U0&$FFFF, C0*2).  That case is reduced here, in a routine that calls nothing
+// that returns, so that it needs no frame; any other goes on to operator_chain from `p`.
+[[gnu::noinline]] ExprValue after_operand(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
+    uint8_t code = SIMPLE_OPTAB[*p];
+    if (code && !(a.EXPRESSFLAGS & 0xC0)) {
+        const uint8_t* q = p + 1;
+        uint32_t right = 0;
+        if (*q == '$') {
+            ++q;
+            right = read_hex(a, q, nullptr);
+            q += (*q | 0x20) == 'h';  // the H of $12H
+            if (is_endexp(*q)) return {apply_cannot_fail(code, v, right), q};
+        } else if (*q >= '0' && *q <= '9') {
+            // A few decimal digits without suffix, as read_expr reads them.
+            const uint8_t* s = q;
+            while (*q >= '0' && *q <= '9') right = right * 10 + uint32_t(*q++ - '0');
+            if (q - s <= 12 && is_endexp(*q)) return {apply_cannot_fail(code, v, right), q};
+        }
+    }
+    return operator_chain(a, p, v, ref);
 }
 
 // An expression that begins with a number other than a few decimal digits (see CONVEXPRESS).
@@ -629,7 +673,7 @@ constexpr int CHAIN_MAX = 32;
 // outside, so that is the evaluator's order, and an error of the reductions is reported once the
 // whole expression has been read.  The pointer of (dp),Y and (C0+1)&$7FFF are of this kind.
 // Anything else is read from its "(" by the full reader.
-[[gnu::noinline]] ExprValue bracket_expression(Assembler& a, const uint8_t* p) {
+[[gnu::noinline]] ExprValue bracket_chain(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p + 1;
     if (function_name(q, "STRLEN") || function_name(q, "STRCMP")) return read_expression(a, p, false, 0, false);
     uint32_t acc = 0;
@@ -670,6 +714,21 @@ constexpr int CHAIN_MAX = 32;
         ++q;
     }
     return read_expression(a, p, false, 0, false);
+}
+
+// bracket_chain, with its commonest case first, the pointer of (dp),Y: a hexadecimal number in
+// brackets and nothing after them, read in a routine that needs no frame.
+[[gnu::noinline]] ExprValue bracket_expression(Assembler& a, const uint8_t* p) {
+    if (p[1] == '$') {
+        const uint8_t* q = p + 2;
+        uint32_t v = read_hex(a, q, nullptr);
+        q += (*q | 0x20) == 'h';  // the H of $12H
+        if (*q == ')' && is_endexp(q[1])) {
+            a.EXPRESSFLAGS = 0;
+            return {v, q + 1};
+        }
+    }
+    return bracket_chain(a, p);
 }
 
 }  // namespace
