@@ -244,14 +244,9 @@ struct Assembler {
     // the statement loop for the rarer work at a statement's end, so that one test of this byte
     // per line covers all of it.
     uint8_t ASSEMFLAGS = 0;
-    // Cleared when each line starts; side by side in 8 bytes, so that clearing them is one store.
+    // Cleared when each line starts; side by side, so that clearing them is one store.
     bool stmt_has_label = false;  // the statement's label was accepted
     bool line_listed = false;  // the statement listed its own line already
-    // The 65816 selectors of the statement being assembled.
-    struct Selectors {
-        bool DLLINE = false, DDLINE = false, DWLINE = false, DWLINE2 = false, JUMPVAL = false;
-    } sel;
-    uint8_t line_spare = 0;  // unused: fills the 8 bytes that each line clears
     bool label_was_global = false;  // the statement's label changed the current parent
     uint32_t star_pc = 0;  // the value of "*": the statement's or data item's program counter
     uint32_t PCADDR = 0;
@@ -602,6 +597,8 @@ uint32_t rom_position(const Assembler& a);    // ROM position of the next byte
 // Makes room for n bytes of one statement in the current buffer (a new block when they would
 // not fit) and returns where the next byte goes.
 ObjPos obj_reserve(Assembler& a, uint32_t n);
+// Whether n bytes fit in the current buffer, so that obj_reserve would not start a new block.
+bool obj_room(const Assembler& a, uint32_t n);
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n);
 void emit_byte(Assembler& a, uint8_t b);  // one byte, as emit
 // An instruction in the room obj_reserve made for it: the opcode, then `n` (0 to 3) bytes of

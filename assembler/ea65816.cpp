@@ -1,5 +1,7 @@
 // GETEA: the operand field of a 65816 table instruction.  It reads the size suffix, chooses the
 // addressing mode, computes the operand value and, for a value not known yet, the patch kind.
+#include <array>
+
 #include "asm.h"
 #include "ins65816.h"
 #include "tokens.h"
@@ -10,13 +12,67 @@ namespace {
 
 uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 
-// Characters that may begin an expression operand.
-bool starts_expression(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '%' ||
-           c == '\'' || c == '"' || c == '*' || c == '+' || c == '-' || c == '.' || c == '_' || c == '~';
+// What the first character of an operand makes of it: one table lookup chooses the form.
+enum OperandStart : uint8_t {
+    OS_BAD,         // nothing an operand begins with
+    OS_EXPRESSION,  // an expression: direct page, absolute, long, stack relative
+    OS_LETTER_A,    // A alone is the accumulator, else an expression
+    OS_IMMEDIATE,   // #
+    OS_BRACKET,     // ( : an indirect form
+    OS_SQUARE,      // [ : an indirect long form
+    OS_END,         // the end of the field: no operand
+};
+
+constexpr std::array<uint8_t, 256> make_operand_start() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c + 32)] = OS_EXPRESSION;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = OS_EXPRESSION;
+    for (const char* c = "$%'\"*+-._~"; *c; ++c) t[uint8_t(*c)] = OS_EXPRESSION;
+    t['A'] = t['a'] = OS_LETTER_A;
+    t['#'] = OS_IMMEDIATE;
+    t['('] = OS_BRACKET;
+    t['['] = OS_SQUARE;
+    for (const char* c = "\r\n\x1a;"; *c; ++c) t[uint8_t(*c)] = OS_END;
+    t[0] = OS_END;
+    return t;
 }
+constexpr std::array<uint8_t, 256> OPERAND_START = make_operand_start();
+
+// The value of a hexadecimal digit, 0xFF for any other character.
+constexpr std::array<uint8_t, 256> make_hex_digit() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[size_t(c)] = t[size_t(c + 32)] = uint8_t(c - 'A' + 10);
+    return t;
+}
+constexpr std::array<uint8_t, 256> HEX_DIGIT = make_hex_digit();
 
 constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
+
+// Most operands are one number: "$" and up to eight hexadecimal digits, or up to nine decimal
+// digits, and then the end of the expression.  Such a number is read here; anything else, and
+// every number that could be too long or go on with a suffix or an operator, is left to the
+// expression reader.
+[[gnu::always_inline]] inline bool plain_number(const uint8_t*& p, uint32_t& v) {
+    const uint8_t* q = p;
+    uint32_t x = 0;
+    // The digits are counted once they have been read: a longer number is read again by the
+    // reader, and the value read here (modulo 2^32) is dropped.
+    if (*q == '$') {
+        const uint8_t* s = ++q;
+        for (uint8_t d; (d = HEX_DIGIT[*q]) != 0xFF; ++q) x = x * 16 + d;
+        if (q == s || q - s > 8) return false;
+    } else {
+        const uint8_t* s = q;
+        for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
+        if (q == s || q - s > 9) return false;
+    }
+    if (!is_endexp(*q)) return false;
+    p = q;
+    v = x;
+    return true;
+}
 
 // Reads ",X", ",Y" or ",S" after an operand: the letter, '?' for any other character after the
 // comma, 0 when no comma follows.
@@ -32,21 +88,53 @@ uint8_t index_register(const uint8_t*& p) {
 }
 
 // The (expr) and [expr] forms take no size suffix; only .N is accepted there.
-void no_forcing_suffix(Assembler& a) {
-    if (a.sel.DLLINE || a.sel.DDLINE || a.sel.DWLINE2) ERROR_ROUT(a, Msg::NoSuchEa);
+void no_forcing_suffix(Assembler& a, uint8_t rules) {
+    if (rules & RULE_FORCED) ERROR_ROUT(a, Msg::NoSuchEa);
+}
+
+// #expr: a byte, or a word under RULE_IMM16.
+[[gnu::always_inline]] inline Ea immediate(Assembler& a, const uint8_t*& p, uint8_t rules) {
+    if (rules & RULE_FORCED) ERROR_ROUT(a, Msg::ExtInImmediate);
+    ++p;
+    // Only a blank or the end of the field can begin an empty operand.
+    if ((*p <= ' ' || *p == ';') && nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
+    uint32_t v = CONVEXPRESS(a, p);
+    Ea ea;
+    ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
+    if (rules & RULE_IMM16) {
+        // -32768 to 65535, as the deferred check takes it.
+        uint32_t hi = v >> 16;
+        if (!ea.deferred && !(hi == 0 || (hi == 0xFFFF && (v & 0x8000)))) ERROR_ROUT(a, Msg::BadWordSize);
+        ea.mode = EA_IMM16;
+        ea.kind = FR_DOWORD;
+        ea.value = low16(v);
+    } else {
+        // Bits 8 to 15 must extend the byte: 0, or all ones over a negative byte.
+        uint32_t mid = v & 0xFF00;
+        if (!ea.deferred && !(mid == 0 || (mid == 0xFF00 && (v & 0x80)))) ERROR_ROUT(a, Msg::BadByteSize);
+        ea.mode = EA_IMM8;
+        ea.kind = FR_DOBYTE;
+        ea.value = v & 0xFF;
+    }
+    return ea;
 }
 
 // An operand that is an expression, optionally indexed: the direct-page, absolute and long forms
 // and the stack-relative form.  `v` has been read, `p` is just after it.
-void expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, Ea& ea) {
-    bool deferred = ea.deferred;
+[[gnu::always_inline]] inline Ea expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, bool deferred,
+                                                     uint8_t rules) {
     if (!deferred && (v & 0x80000000u)) ERROR_ROUT(a, Msg::NegativeAddress);
     uint8_t ix = index_register(p);
+    Ea ea;
+    ea.deferred = deferred;
     bool stack = false;
-    if (a.sel.DLLINE) {
+    if (rules & RULE_LONG) {
         ea.mode = ix == 0 ? EA_LONG : ix == 'X' ? EA_LONGX : EA_NONE;
         ea.kind = FR_DOLONG;
-    } else if (a.sel.DDLINE) {
+        ea.value = v & 0xFFFFFF;  // the bank part of the value goes out with the long forms only
+        return ea;
+    }
+    if (rules & RULE_DP) {
         if (ix == 'S') {
             stack = true;
         } else {
@@ -61,13 +149,13 @@ void expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, Ea& ea) {
             stack = true;
         } else {
             ea.mode = ix == 0 ? EA_ABS : ix == 'X' ? EA_ABSX : ix == 'Y' ? EA_ABSY : EA_NONE;
-            ea.kind = a.sel.JUMPVAL ? FR_DOJMWORD : FR_DOWORD;
+            ea.kind = (rules & RULE_JUMP) ? FR_DOJMWORD : FR_DOWORD;
         }
     } else {
-        if (a.sel.JUMPVAL && ((v >> 16) & 0xFF) != ((a.PCADDR >> 16) & 0xFF)) ERROR_ROUT(a, Msg::DifferentBank);
-        bool wide = a.sel.DWLINE2 || low16(v) > 0xFF;
+        if ((rules & RULE_JUMP) && ((v >> 16) & 0xFF) != ((a.PCADDR >> 16) & 0xFF)) ERROR_ROUT(a, Msg::DifferentBank);
+        bool wide = (rules & RULE_WORD) || low16(v) > 0xFF;
         switch (ix) {
-        case 0: ea.mode = (wide || a.sel.JUMPVAL) ? EA_ABS : EA_DP; break;  // a jump is always absolute
+        case 0: ea.mode = (wide || (rules & RULE_JUMP)) ? EA_ABS : EA_DP; break;  // a jump is always absolute
         case 'X': ea.mode = wide ? EA_ABSX : EA_DPX; break;
         case 'Y': ea.mode = wide ? EA_ABSY : EA_DPY; break;
         case 'S': stack = true; break;
@@ -79,17 +167,18 @@ void expression_operand(Assembler& a, const uint8_t*& p, uint32_t v, Ea& ea) {
         ea.mode = EA_SR;
         ea.kind = FR_DOBYTE;
     }
-    // The bank part of the value goes out only with the long forms.
-    ea.value = (ea.mode == EA_LONG || ea.mode == EA_LONGX) ? (v & 0xFFFFFF) : low16(v);
+    ea.value = low16(v);
+    return ea;
 }
 
 // [expr] and [expr],Y: direct page indirect long, or [abs].  A value not known yet counts as
 // 0 and takes the direct-page forms, which JMP does not have.
-void indirect_long(Assembler& a, const uint8_t*& p, Ea& ea) {
-    no_forcing_suffix(a);
+Ea indirect_long(Assembler& a, const uint8_t*& p, uint8_t rules) {
+    no_forcing_suffix(a, rules);
     ++p;
     if (nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
     uint32_t v = CONVEXPRESS(a, p);
+    Ea ea;
     ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
     if (!ea.deferred && (v & 0x80000000u)) ERROR_ROUT(a, Msg::NoSuchEa);
     if (*p != ']') ERROR_ROUT(a, Msg::NoSuchEa);
@@ -103,20 +192,27 @@ void indirect_long(Assembler& a, const uint8_t*& p, Ea& ea) {
         }
         ea.kind = FR_DOBYTE;
         ea.value = v & 0xFF;
-        return;
+        return ea;
     }
     if (v >> 16) ERROR_ROUT(a, Msg::BadWordSize);
     ea.mode = EA_ABSINDL;
     ea.kind = FR_DOWORD;
     ea.value = v;
+    return ea;
 }
 
-// An operand that begins with "(": (expr), (expr),Y, (expr,X) and (expr,S),Y.  The expression
-// has been read from its "("; `open` says whether that bracket is still open at `p`.
-void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, bool open, Ea& ea) {
-    no_forcing_suffix(a);
-    bool deferred = ea.deferred;
-    bool jump = a.sel.JUMPVAL;
+// An operand that begins with "(": (expr), (expr),Y, (expr,X) and (expr,S),Y.  Every operand that
+// begins with a bracket is indirect, (1+2)*3 among them: the expression is read from its "(".
+Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
+    const uint8_t* s = p;
+    uint32_t v = CONVEXPRESS(a, p);
+    bool deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
+    // Whether that bracket is still open where the expression ended.
+    bool open = first_bracket_open(s, p);
+    no_forcing_suffix(a, rules);
+    bool jump = (rules & RULE_JUMP) != 0;
+    Ea ea;
+    ea.deferred = deferred;
     ea.value = low16(v);
     ea.kind = FR_DOBYTE;
     if (*p == ',') {
@@ -131,7 +227,7 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, b
             if (r != 'Y') ERROR_ROUT(a, Msg::NoSuchEa);
             p += 2;
             ea.mode = EA_INDY;
-            return;
+            return ea;
         }
         if (r == 'X') {
             if (p[2] != ')') ERROR_ROUT(a, Msg::NoSuchEa);
@@ -142,13 +238,13 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, b
             } else {
                 ea.mode = EA_INDX;
             }
-            return;
+            return ea;
         }
         if (r == 'S') {
             if (p[2] != ')' || p[3] != ',' || upper(p[4]) != 'Y') ERROR_ROUT(a, Msg::NoSuchEa);
             p += 5;
             ea.mode = EA_SRINDY;
-            return;
+            return ea;
         }
         // (expr,Y) is no 65816 form: refused rather than taken as (expr),Y.
         ERROR_ROUT(a, Msg::NoSuchEa);
@@ -158,13 +254,14 @@ void indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint32_t v, b
     if (open || !is_separator(*p)) ERROR_ROUT(a, Msg::NoSuchEa);
     ea.mode = EA_IND;
     const OpEntry& e = tab[EA_IND];
-    if (e.op == 0) return;  // the handler refuses the mode
+    if (e.op == 0) return ea;  // the handler refuses the mode
     if (e.bytes == 2) {
         if (!deferred && (v >> 16)) ERROR_ROUT(a, Msg::BadWordSize);
         ea.kind = FR_DOWORD;
     } else if (!deferred && low16(v) > 0xFF) {
         ERROR_ROUT(a, Msg::TooBigForDp);
     }
+    return ea;
 }
 
 }  // namespace
@@ -200,64 +297,80 @@ char read_suffix(Assembler& a) {
     return char(s);
 }
 
-uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea) {
-    ea = Ea{};
-    switch (read_suffix(a)) {
-    case 'L': a.sel.DLLINE = true; break;
-    case 'D': a.sel.DDLINE = true; break;
-    case 'W':
-        a.sel.DWLINE2 = true;
-        a.sel.DWLINE = true;
-        break;
-    default: break;
-    }
-    skip_blanks(a);
-    const uint8_t* p = a.P;
-    uint8_t c = *p;
-    if ((c == 'A' || c == 'a') && is_separator(p[1])) {
-        no_forcing_suffix(a);
-        ea.mode = EA_ACC;
-        a.P = const_cast<uint8_t*>(p + 1);
-        return ea.mode;
-    }
-    if (c == '#') {
-        if (a.sel.DLLINE || a.sel.DDLINE || a.sel.DWLINE2) ERROR_ROUT(a, Msg::ExtInImmediate);
-        ++p;
-        // Only a blank or the end of the field can begin an empty operand.
-        if ((*p <= ' ' || *p == ';') && nothing_follows(p)) ERROR_ROUT(a, Msg::MissingExpression);
+uint8_t size_suffix(Assembler& a, const uint8_t*& p) {
+    uint8_t s = upper(p[1]);
+    if ((s != 'L' && s != 'W' && s != 'D' && s != 'N') || !is_separator(p[2])) ERROR_ROUT(a, Msg::BadSize);
+    p += 2;
+    return s == 'L' ? RULE_LONG : s == 'D' ? RULE_DP : s == 'W' ? uint8_t(RULE_WORD | RULE_IMM16) : 0;
+}
+
+Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
+    Ea ea;
+    switch (OPERAND_START[*p]) {
+    case OS_IMMEDIATE: ea = immediate(a, p, rules); break;
+    case OS_LETTER_A:
+        if (is_separator(p[1])) {
+            no_forcing_suffix(a, rules);
+            ea.mode = EA_ACC;
+            ++p;
+            break;
+        }
+        [[fallthrough]];
+    case OS_EXPRESSION: {
         uint32_t v = CONVEXPRESS(a, p);
-        ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
-        if (a.sel.DWLINE) {
-            // -32768 to 65535, as the deferred check takes it.
-            uint32_t hi = v >> 16;
-            if (!ea.deferred && !(hi == 0 || (hi == 0xFFFF && (v & 0x8000)))) ERROR_ROUT(a, Msg::BadWordSize);
+        ea = expression_operand(a, p, v, (a.EXPRESSFLAGS & 0xC0) != 0, rules);
+        break;
+    }
+    case OS_SQUARE: ea = indirect_long(a, p, rules); break;
+    case OS_BRACKET: ea = indirect(a, tab, p, rules); break;
+    case OS_END: ERROR_ROUT(a, Msg::MissingExpression);
+    default: ERROR_ROUT(a, Msg::NoSuchEa);
+    }
+    return ea;
+}
+
+bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end) {
+    uint32_t v;
+    uint8_t start = OPERAND_START[*p];
+    if (start == OS_IMMEDIATE) {
+        ++p;
+        if (!plain_number(p, v)) return false;
+        // The immediates that GETEA takes without a question: the rest, which it may refuse,
+        // are read again there.
+        if (rules & RULE_IMM16) {
+            if (v >> 16) return false;
             ea.mode = EA_IMM16;
-            ea.kind = FR_DOWORD;
-            ea.value = low16(v);
+            ea.value = v;
         } else {
-            // Bits 8 to 15 must extend the byte: 0, or all ones over a negative byte.
-            uint32_t mid = v & 0xFF00;
-            if (!ea.deferred && !(mid == 0 || (mid == 0xFF00 && (v & 0x80)))) ERROR_ROUT(a, Msg::BadByteSize);
+            if (v & 0xFF00) return false;
             ea.mode = EA_IMM8;
-            ea.kind = FR_DOBYTE;
             ea.value = v & 0xFF;
         }
-        a.P = const_cast<uint8_t*>(p);
-        return ea.mode;
+    } else if (start == OS_EXPRESSION || start == OS_LETTER_A) {
+        if (start == OS_LETTER_A) {
+            if (!is_separator(p[1])) return false;
+            ea.mode = EA_ACC;
+            ea.value = 0;
+            end = p + 1;
+            return true;
+        }
+        if (!plain_number(p, v) || (v & 0x80000000u)) return false;
+        bool wide = low16(v) > 0xFF;
+        ea.mode = wide ? EA_ABS : EA_DP;
+        if (*p == ',') {
+            uint8_t r = upper(p[1]);
+            if (r == 'X') ea.mode = wide ? EA_ABSX : EA_DPX;
+            else if (r == 'Y') ea.mode = wide ? EA_ABSY : EA_DPY;
+            else if (r == 'S' && !wide) ea.mode = EA_SR;
+            else return false;
+            p += 2;
+        }
+        ea.value = low16(v);
+    } else {
+        return false;
     }
-    if (c == '[') {
-        indirect_long(a, p, ea);
-        a.P = const_cast<uint8_t*>(p);
-        return ea.mode;
-    }
-    if (operand_line_end(c)) ERROR_ROUT(a, Msg::MissingExpression);
-    if (c != '(' && !starts_expression(c)) ERROR_ROUT(a, Msg::NoSuchEa);
-    const uint8_t* s = p;
-    uint32_t v = CONVEXPRESS(a, p);
-    ea.deferred = (a.EXPRESSFLAGS & 0xC0) != 0;
-    // Every operand that begins with a bracket is indirect, (1+2)*3 among them.
-    if (c == '(') indirect(a, tab, p, v, first_bracket_open(s, p), ea);
-    else expression_operand(a, p, v, ea);
-    a.P = const_cast<uint8_t*>(p);
-    return ea.mode;
+    // What the expression reader leaves after a number.
+    a.EXPRESSFLAGS = 0;
+    end = p;
+    return true;
 }

@@ -28,20 +28,49 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
     emit_op(a, op, n, v);
 }
 
-// A multi-mode instruction: GETEA, then the cell of the mode.
-void table_instruction(Assembler& a, const OpTable& tab) {
-    Ea ea;
-    GETEA(a, tab, ea);
-    if (!is_separator(*a.P)) ERROR_ROUT(a, Msg::ExtraChars);
+// A multi-mode instruction from its operand at p (after the suffix and the blanks): GETEA, then
+// the cell of the mode.
+[[gnu::noinline]] void operand_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
+    a.P = const_cast<uint8_t*>(p);
+    Ea ea = GETEA(a, tab, p, rules);
+    a.P = const_cast<uint8_t*>(p);
+    if (!is_separator(*p)) ERROR_ROUT(a, Msg::ExtraChars);
     const OpEntry& e = tab[ea.mode];
     if (e.op == 0) ERROR_ROUT(a, Msg::NoSuchEa);
     put(a, e.op, e.bytes, ea.value, ea.deferred, ea.kind);
 }
 
+// A multi-mode instruction with a size suffix.
+[[gnu::noinline]] void suffixed_instruction(Assembler& a, const OpTable& tab, uint8_t rules) {
+    const uint8_t* p = a.P;
+    rules |= size_suffix(a, p);
+    skip_blanks(p);
+    operand_instruction(a, tab, rules, p);
+}
+
+// A multi-mode instruction.  The commonest operands take a short path that calls nothing, when
+// the instruction has their mode and their bytes fit in the object buffer; every other
+// statement, and every one that holds an error, goes the full way.
+[[gnu::flatten]] void table_instruction(Assembler& a, const OpTable& tab, uint8_t rules = 0) {
+    const uint8_t* p = a.P;
+    if (*p == '.') return suffixed_instruction(a, tab, rules);
+    skip_blanks(p);
+    Ea ea;
+    const uint8_t* end;
+    if (!(rules & RULE_JUMP) && plain_ea(a, p, rules, ea, end) && is_separator(*end)) {
+        const OpEntry& e = tab[ea.mode];
+        if (e.op != 0 && obj_room(a, 1 + e.bytes)) {
+            a.P = const_cast<uint8_t*>(end);
+            emit_op(a, e.op, e.bytes, ea.value);
+            return;
+        }
+    }
+    operand_instruction(a, tab, rules, p);
+}
+
 // An instruction whose immediate is as wide as the register of `bit` in LONGFLAGS.
 void sized_instruction(Assembler& a, const OpTable& tab, uint8_t bit) {
-    if (a.LONGFLAGS & bit) a.sel.DWLINE = true;
-    table_instruction(a, tab);
+    table_instruction(a, tab, (a.LONGFLAGS & bit) ? RULE_IMM16 : 0);
 }
 
 // The suffix of an instruction of one fixed form: .N, or the letter of its own size.
@@ -219,8 +248,7 @@ void P_JMP(Assembler& a) {
         }
         ERROR_ROUT(a, Msg::NoSuchEa);
     }
-    a.sel.JUMPVAL = true;
-    table_instruction(a, JMPTAB);
+    table_instruction(a, JMPTAB, RULE_JUMP);
 }
 
 // JSR.L is JSL through the long cell of the table; JSR has no word or direct-page form to force.
@@ -229,8 +257,7 @@ void P_JSR(Assembler& a) {
         uint8_t s = uint8_t(a.P[1] & 0xDF);
         if (s == 'W' || s == 'D') ERROR_ROUT(a, Msg::NoSuchEa);
     }
-    a.sel.JUMPVAL = true;
-    table_instruction(a, JSRTAB);
+    table_instruction(a, JSRTAB, RULE_JUMP);
 }
 
 void P_BCC(Assembler& a) { short_branch(a, FIXED.BCC); }

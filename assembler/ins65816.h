@@ -145,6 +145,17 @@ struct Ea {
     uint8_t kind = 0;     // the patch kind of a deferred value
 };
 
+// The rules one instruction's operand is read by, from its handler and its size suffix.  They
+// live as long as the statement: the handler passes them to GETEA in a register.
+enum OperandRules : uint8_t {
+    RULE_LONG = 1,    // .L: the long forms
+    RULE_DP = 2,      // .D: the direct-page forms
+    RULE_WORD = 4,    // .W: the absolute forms
+    RULE_IMM16 = 8,   // a 16-bit immediate: .W, or the register is 16 bits wide
+    RULE_JUMP = 16,   // JMP and JSR: an absolute address within the bank of the instruction
+};
+constexpr uint8_t RULE_FORCED = RULE_LONG | RULE_DP | RULE_WORD;  // a suffix that forces a form
+
 // The end of an operand field: the line's end or a comment.
 bool operand_line_end(uint8_t c);
 // Nothing but blanks from p to the end of the field: the operand is missing.
@@ -158,9 +169,21 @@ bool first_bracket_open(const uint8_t* s, const uint8_t* e);
 // Reads a size suffix ".L", ".W", ".D" or ".N" at a.P: the letter, or 0 without a suffix.
 char read_suffix(Assembler& a);
 
-// Reads the size suffix and the operand at a.P, for an instruction with opcode table `tab`;
-// returns the mode and leaves a.P just after the operand.
-uint8_t GETEA(Assembler& a, const OpTable& tab, Ea& ea);
+// The rules of the size suffix ".L", ".W", ".D" or ".N" at p, which is moved past it.
+uint8_t size_suffix(Assembler& a, const uint8_t*& p);
+
+// Reads the operand at p, after the size suffix and the blanks, for an instruction with opcode
+// table `tab` and `rules` (the handler's and the suffix's); returns the operand and moves p
+// just after it.
+Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules);
+
+// GETEA's short path, for the commonest operands of instructions other than JMP and JSR, without
+// a size suffix: A, or a plain number (at most eight hexadecimal or nine decimal digits) as an
+// immediate that fits or as a direct-page or absolute address, indexed with X or Y or not, or a
+// stack offset.  Any other operand at p it leaves to GETEA, and changes nothing: false.  Else
+// `ea` holds the mode and value (never deferred), `end` the position after the operand, and the
+// expression reader's state is as after reading the number.
+bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
 
 // Handlers.
 #define TORVAX_SB_DECL(name, op) void P_##name(Assembler& a);

@@ -49,6 +49,8 @@ ObjPos obj_reserve(Assembler& a, uint32_t n) {
     return {im.cur, im.wpos - im.code};
 }
 
+bool obj_room(const Assembler& a, uint32_t n) { return a.image.wpos + n <= OBJ_BUF; }
+
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     ObjectImage& im = a.image;
     if (im.wpos + n > OBJ_BUF) start_new_buffer(a);

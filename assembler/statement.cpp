@@ -334,8 +334,6 @@ void parse_statement(Assembler& a) {
 inline void begin_line(Assembler& a) {
     a.stmt_has_label = false;
     a.line_listed = false;
-    a.sel = Assembler::Selectors{};
-    a.line_spare = 0;
     a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
 }
 
