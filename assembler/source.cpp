@@ -33,7 +33,16 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 size_t lone_lfs(const uint8_t* t, size_t n) {
     size_t lone = t[0] == '\n';
-    for (size_t b = 1; b < n;) {
+    // Most text has none: blocks are first only asked whether they hold one, which needs no
+    // sums, and the count begins at the first block that does.
+    size_t b = 1;
+    for (; b < n; b += 4096) {
+        size_t e = b + 4096 < n ? b + 4096 : n;
+        uint8_t any = 0;
+        for (size_t i = b; i < e; ++i) any |= uint8_t(-(t[i] == '\n') & ~-(t[i - 1] == '\r'));
+        if (any) break;
+    }
+    while (b < n) {
         size_t e = b + 224 < n ? b + 224 : n;  // a multiple of the vector widths, at most 255
         uint8_t c = 0;  // byte-wide counts keep the vectors wide
         for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
