@@ -341,7 +341,7 @@ struct Assembler {
     };
     static constexpr size_t MACROS_SEEN = 64;  // a power of 2
     MacroSeen macros_seen[MACROS_SEEN];
-    uint8_t MACROBUF[MACROBUF_SIZE + 8];
+    uint8_t MACROBUF[MACROBUF_SIZE + 16];  // 16 bytes may be written at its end (expand)
     char MACNUM[8] = {'A', 'A', 'A', 'A'};
     uint8_t MACNUM_LEN = 4;
     uint8_t BSCHAR = 'N';

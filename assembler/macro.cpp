@@ -204,23 +204,23 @@ uint32_t read_params(Assembler& a, const uint8_t*& p) {
         if (n == MAX_CALL_PARAMS) ERROR_ROUT(a, Msg::TooManyParams);
         CallParam& cp = a.params[n++];
         uint8_t c = *p;
-        if (c == '<') {
-            const uint8_t* s = ++p;
-            while (*p != '>') {
-                if (is_line_end(*p)) ERROR_ROUT(a, Msg::AngledBracket);
-                ++p;
-            }
-            cp = {s, uint32_t(p - s)};
-            ++p;
-        } else if (c == ',') {
-            cp = {p, 0};
-        } else if (param_end(c)) {
-            cp = {p, 0};
-            return n;
-        } else {
+        if (!param_end(c)) {
             const uint8_t* s = p;
-            while (!param_end(*p)) ++p;
-            cp = {s, uint32_t(p - s)};
+            if (c == '<') {
+                s = ++p;
+                while (*p != '>') {
+                    if (is_line_end(*p)) ERROR_ROUT(a, Msg::AngledBracket);
+                    ++p;
+                }
+                cp = {s, uint32_t(p - s)};
+                ++p;
+            } else {
+                while (!param_end(*++p)) {}
+                cp = {s, uint32_t(p - s)};
+            }
+        } else {
+            cp = {p, 0};
+            if (c != ',') return n;
         }
         if (*p != ',') return n;
         ++p;
@@ -251,7 +251,14 @@ inline void copy_piece(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t get32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    return v;
+}
 
 // The stored body of the macro entry r: its text and length.
 uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
@@ -260,9 +267,36 @@ uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
     return get32(m);
 }
 
-// Stores, after the end mark of the body at `body` (len bytes), where its escapes are: their
-// count, then the offset of each backslash in the body, as the expansion meets them.  Every
-// expansion then goes from escape to escape without searching the text.
+// What an escape of a body stands for: a parameter (its number from 0, below ESC_SPECIAL) or
+// one of these.
+constexpr uint8_t ESC_SPECIAL = 64;
+constexpr uint8_t ESC_SIZE = 64;     // \0, the call's size letter
+constexpr uint8_t ESC_NUMBER = 65;   // \@, the expansion's own label text
+constexpr uint8_t ESC_STRING = 66;   // \$, a string variable's text
+constexpr uint8_t ESC_BACKSLASH = 67;
+constexpr uint8_t ESC_BAD = 68;      // "Bad parameter specified" when the expansion meets it
+constexpr uint8_t ESC_AT_END = 69;   // a backslash that ends the body: the same
+
+uint8_t escape_kind(uint8_t c) {
+    if (c >= '1' && c <= '9') return uint8_t(c - '1');
+    if (up(c) >= 'A' && up(c) <= 'Z') return uint8_t(9 + (up(c) - 'A'));
+    switch (c) {
+    case '0': return ESC_SIZE;
+    case '@': return ESC_NUMBER;
+    case '$': return ESC_STRING;
+    case '\\': return ESC_BACKSLASH;
+    default: return ESC_BAD;
+    }
+}
+
+// Bytes after a stored macro that a piece of its body may be copied with: the expansion copies
+// short pieces 16 bytes at a time.
+constexpr size_t BODY_SLACK = 16;
+
+// Stores, after the end mark of the body at `body` (len bytes), where its escapes are and what
+// each stands for: their count, then per escape the offset of its backslash in the body with
+// the kind (escape_kind) in the top byte, as the expansion meets them.  Every expansion then
+// goes from escape to escape without searching or decoding the text.
 void store_escapes(Assembler& a, size_t body, uint32_t len) {
     size_t count_at = a.macro_store.size();
     uint8_t count[4] = {0, 0, 0, 0};
@@ -274,16 +308,21 @@ void store_escapes(Assembler& a, size_t body, uint32_t len) {
             ++i;
             continue;
         }
-        uint8_t at[4] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)};
+        uint32_t kind = i + 1 < len ? escape_kind(t[i + 1]) : ESC_AT_END;
+        uint32_t w = i | kind << 24;  // a body is shorter than 16 MB
+        uint8_t at[4] = {uint8_t(w), uint8_t(w >> 8), uint8_t(w >> 16), uint8_t(w >> 24)};
         store(a, at, 4, false);
         ++n;
         i += 2;  // the character after the backslash says what it stands for
     }
     for (int i = 0; i < 4; ++i) a.macro_store[count_at + i] = uint8_t(n >> (8 * i));
+    uint8_t slack[BODY_SLACK] = {0};
+    store(a, slack, sizeof slack, false);
 }
 
 // Writes the expansion of the body at `body` (len bytes, its escapes listed after its end mark)
-// to the top of the expansion stack and returns its end.
+// to the top of the expansion stack and returns its end.  The stack has room for 16 bytes
+// written at any place before its end mark.
 uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     uint8_t* out = a.MACROBUF + a.MACROPTR;
     uint8_t* lim = a.MACROBUF + MACROBUF_SIZE - 2;  // room for the end-of-level mark
@@ -294,42 +333,54 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
         copy_piece(out, static_cast<const uint8_t*>(s), n);
         out += n;
     };
+    // A piece of the body: up to 16 bytes in one copy (the body is followed by BODY_SLACK
+    // readable bytes).
+    auto put_body = [&](const uint8_t* s, size_t n) {
+        if (n > size_t(lim - out)) ERROR_ROUT(a, Msg::MacroBufFull);
+        if (n <= 16) {
+            uint64_t x, y;
+            std::memcpy(&x, s, 8);
+            std::memcpy(&y, s + 8, 8);
+            std::memcpy(out, &x, 8);
+            std::memcpy(out + 8, &y, 8);
+        } else {
+            std::memcpy(out, s, n);
+        }
+        out += n;
+    };
     const uint8_t* b = body;
     const uint8_t* be = body + len;
     const uint8_t* esc = be + 2;
     uint32_t escapes = get32(esc);
     for (uint32_t k = 0; k < escapes; ++k) {
         // A string name after \$ ends before the next backslash: b has not passed it.
-        const uint8_t* bs = body + get32(esc + 4 + 4 * k);
-        put(b, size_t(bs - b));
-        if (bs + 1 >= be) ERROR_ROUT(a, Msg::BadParameter);
-        uint8_t c = bs[1];
+        uint32_t w = get32(esc + 4 + 4 * k);
+        const uint8_t* bs = body + (w & 0xFFFFFF);
+        uint8_t kind = uint8_t(w >> 24);
+        put_body(b, size_t(bs - b));
         b = bs + 2;
-        uint32_t idx;
-        if (c >= '1' && c <= '9') idx = c - '1';
-        else if (up(c) >= 'A' && up(c) <= 'Z') idx = 9u + (up(c) - 'A');
-        else {
-            switch (c) {
-            case '0': put(&a.BSCHAR, 1); break;
-            case '@': {
-                put("_", 1);
-                put(a.MACNUM, a.MACNUM_LEN);
-                break;
-            }
-            case '$': {
-                size_t e = find_string(a, b);
-                const char* t = string_text(a, e);
-                put(t, std::strlen(t));
-                break;
-            }
-            case '\\': put("\\", 1); break;
-            default: ERROR_ROUT(a, Msg::BadParameter);
-            }
+        if (kind < ESC_SPECIAL) {
+            if (kind < a.NPARS) put(a.params[kind].text, a.params[kind].len);
             continue;
         }
-        if (idx < a.NPARS) put(a.params[idx].text, a.params[idx].len);
+        switch (kind) {
+        case ESC_SIZE: put(&a.BSCHAR, 1); break;
+        case ESC_NUMBER: {
+            put("_", 1);
+            put(a.MACNUM, a.MACNUM_LEN);
+            break;
+        }
+        case ESC_STRING: {
+            size_t e = find_string(a, b);
+            const char* t = string_text(a, e);
+            put(t, std::strlen(t));
+            break;
+        }
+        case ESC_BACKSLASH: put("\\", 1); break;
+        default: ERROR_ROUT(a, Msg::BadParameter);
+        }
     }
-    if (b < be) put(b, size_t(be - b));
+    if (b < be) put_body(b, size_t(be - b));
     *out++ = 26;
     *out++ = 0;
     return out;
