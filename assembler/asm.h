@@ -479,6 +479,7 @@ inline uint32_t name_head_hash(uint64_t head) { return uint32_t((head * 0x9E3779
 // ends one at a dot, which begins a macro call's size.
 extern const std::array<uint8_t, 256> ENDADDSYM;
 extern const std::array<uint8_t, 256> CALL_NAME_CHAR;
+extern const std::array<uint8_t, 256> FOLDED;  // every character, letters in upper case
 // read_name for a name whose first eight characters are in k.text and that goes on at p[8].
 void read_long_name(Assembler& a, const uint8_t*& p, NameKey& k, const uint8_t* more);
 // Reads and folds the name at p; its first character is taken as it is, the others while `more`
@@ -486,8 +487,7 @@ void read_long_name(Assembler& a, const uint8_t*& p, NameKey& k, const uint8_t* 
 // into the key in one store.
 inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more = ENDADDSYM.data()) {
     const uint8_t* p = pos;
-    uint8_t c0 = p[0];
-    uint64_t head = (c0 >= 'a' && c0 <= 'z') ? uint8_t(c0 - 32) : c0;
+    uint64_t head = FOLDED[p[0]];
     size_t n = 1;
 #pragma GCC unroll 7
     for (; n < 8; ++n) {

@@ -30,9 +30,16 @@ constexpr std::array<uint8_t, 256> make_call_name_char() {
     return t;
 }
 
+constexpr std::array<uint8_t, 256> make_folded() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return t;
+}
+
 }  // namespace
 
 constexpr std::array<uint8_t, 256> ENDADDSYM = make_endaddsym();
+constexpr std::array<uint8_t, 256> FOLDED = make_folded();
 constexpr std::array<uint8_t, 256> CALL_NAME_CHAR = make_call_name_char();
 
 unsigned hash_name(const char* name, size_t n) {
