@@ -50,30 +50,6 @@ constexpr std::array<uint8_t, 256> HEX_DIGIT = make_hex_digit();
 
 constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 
-// Most operands are one number: "$" and up to eight hexadecimal digits, or up to nine decimal
-// digits, and then the end of the expression.  Such a number is read here; anything else, and
-// every number that could be too long or go on with a suffix or an operator, is left to the
-// expression reader.
-[[gnu::always_inline]] inline bool plain_number(const uint8_t*& p, uint32_t& v) {
-    const uint8_t* q = p;
-    uint32_t x = 0;
-    // The digits are counted once they have been read: a longer number is read again by the
-    // reader, and the value read here (modulo 2^32) is dropped.
-    if (*q == '$') {
-        const uint8_t* s = ++q;
-        for (uint8_t d; (d = HEX_DIGIT[*q]) != 0xFF; ++q) x = x * 16 + d;
-        if (q == s || q - s > 8) return false;
-    } else {
-        const uint8_t* s = q;
-        for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
-        if (q == s || q - s > 9) return false;
-    }
-    if (!is_endexp(*q)) return false;
-    p = q;
-    v = x;
-    return true;
-}
-
 // Reads ",X", ",Y" or ",S" after an operand: the letter, '?' for any other character after the
 // comma, 0 when no comma follows.
 uint8_t index_register(const uint8_t*& p) {
@@ -327,6 +303,26 @@ Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
     default: ERROR_ROUT(a, Msg::NoSuchEa);
     }
     return ea;
+}
+
+bool plain_number(const uint8_t*& p, uint32_t& v) {
+    const uint8_t* q = p;
+    uint32_t x = 0;
+    // The digits are counted once they have been read: a longer number is read again by the
+    // reader, and the value read here (modulo 2^32) is dropped.
+    if (*q == '$') {
+        const uint8_t* s = ++q;
+        for (uint8_t d; (d = HEX_DIGIT[*q]) != 0xFF; ++q) x = x * 16 + d;
+        if (q == s || q - s > 8) return false;
+    } else {
+        const uint8_t* s = q;
+        for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
+        if (q == s || q - s > 9) return false;
+    }
+    if (!is_endexp(*q)) return false;
+    p = q;
+    v = x;
+    return true;
 }
 
 bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end) {

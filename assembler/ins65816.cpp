@@ -189,7 +189,7 @@ void block_move(Assembler& a, uint8_t op) {
 }
 
 // REP and SEP: an 8-bit immediate.
-void status_bits(Assembler& a, uint8_t op) {
+[[gnu::noinline]] void full_status_bits(Assembler& a, uint8_t op) {
     char s = read_suffix(a);
     if (s && s != 'N') ERROR_ROUT(a, Msg::ExtInImmediate);
     skip_blanks(a);
@@ -202,6 +202,24 @@ void status_bits(Assembler& a, uint8_t op) {
     if (!deferred && v > 0xFF) ERROR_ROUT(a, Msg::BadValue);
     end_of_operand(a, p);
     put(a, op, 1, v, deferred, FR_DOBYTE);
+}
+
+// The same, for a plain number that fits, when its bytes fit in the object buffer: a short path
+// that calls nothing.
+[[gnu::flatten]] void status_bits(Assembler& a, uint8_t op) {
+    const uint8_t* p = a.P;
+    if (*p != '.') {
+        skip_blanks(p);
+        uint32_t v;
+        if (*p == '#' && plain_number(++p, v) && v <= 0xFF && (is_separator(*p) || operand_line_end(*p)) &&
+            obj_room(a, 2)) {
+            a.EXPRESSFLAGS = 0;  // as the expression reader leaves it after a number
+            a.P = const_cast<uint8_t*>(p);
+            emit_op(a, op, 1, v);
+            return;
+        }
+    }
+    full_status_bits(a, op);
 }
 
 void single(Assembler& a, SingleByte i) { emit_byte(a, SINGLE_BYTE[size_t(i)].op); }

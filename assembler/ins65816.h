@@ -177,6 +177,12 @@ uint8_t size_suffix(Assembler& a, const uint8_t*& p);
 // just after it.
 Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules);
 
+// Most operands are one number: "$" and up to eight hexadecimal digits, or up to nine decimal
+// digits, and then the end of the expression.  Such a number is read here, its value in v and
+// p moved past it; anything else, and every number that could be too long or go on with a
+// suffix or an operator, is left to the expression reader: false, p unchanged.
+bool plain_number(const uint8_t*& p, uint32_t& v);
+
 // GETEA's short path, for the commonest operands of instructions other than JMP and JSR, without
 // a size suffix: A, or a plain number (at most eight hexadecimal or nine decimal digits) as an
 // immediate that fits or as a direct-page or absolute address, indexed with X or Y or not, or a

@@ -85,9 +85,11 @@ void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     w = __builtin_bswap32(w);
 #endif
-    std::memcpy(im.buf + im.wpos, &w, 4);
+    // The counts move before the store, which could otherwise be taken to change them.
+    uint8_t* d = im.buf + im.wpos;
     im.wpos += 1 + n;
     im.total += 1 + n;
+    std::memcpy(d, &w, 4);
 }
 
 uint8_t* obj_byte(Assembler& a, ObjPos at, uint32_t k) {

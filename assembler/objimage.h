@@ -35,9 +35,11 @@ struct ObjectImage {
     std::vector<std::unique_ptr<uint8_t[]>> buffers;
     std::vector<ObjBlock> blocks;  // in chain order
     uint32_t cur = 0;              // the block being filled
+    // Not beside wpos: the two counts that every write moves are added to one by one, which
+    // costs fewer instructions than the vector addition a compiler makes of neighbours.
+    uint32_t total = 0;            // code bytes written so far, over all blocks
     uint8_t* buf = nullptr;        // the current buffer: buffers.back()
     uint32_t code = 0;             // the current block's first code byte in it: blocks[cur].code
     uint32_t wpos = 0;             // write position in the current buffer
-    uint32_t total = 0;            // code bytes written so far, over all blocks
     uint32_t LENLASTBLK = 0;
 };
