@@ -5,8 +5,10 @@
 
 namespace {
 
-// The items of DB (bytes, strings) and DW (words).
-void data_items(Assembler& a, bool words) {
+// The items of DB (bytes, strings) and DW (words): a copy for each, so that neither asks per item
+// which it is.
+template <bool words>
+void data_items(Assembler& a) {
     skip_blanks(a);
     const uint8_t* p = a.P;
     for (;;) {
@@ -30,7 +32,7 @@ void data_items(Assembler& a, bool words) {
             }
             ++p;
         } else {
-            uint32_t n = words ? 2 : 1;
+            constexpr uint32_t n = words ? 2 : 1;
             obj_reserve(a, n);
             uint32_t v = CONVEXPRESS(a, p);
             if (a.EXPRESSFLAGS & 0xC0) {
@@ -55,8 +57,8 @@ void data_items(Assembler& a, bool words) {
 
 }  // namespace
 
-void P_DB(Assembler& a) { data_items(a, false); }
-void P_DW(Assembler& a) { data_items(a, true); }
+void P_DB(Assembler& a) { data_items<false>(a); }
+void P_DW(Assembler& a) { data_items<true>(a); }
 
 // The largest space DS reserves: the whole address space of the cartridge.
 constexpr uint32_t DS_MAX = 0x1000000;

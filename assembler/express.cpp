@@ -675,7 +675,8 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
 // Anything else is read from its "(" by the full reader.
 [[gnu::noinline]] ExprValue bracket_chain(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p + 1;
-    if (function_name(q, "STRLEN") || function_name(q, "STRCMP")) return read_expression(a, p, false, 0, false);
+    if ((*q & 0xDF) == 'S' && (function_name(q, "STRLEN") || function_name(q, "STRCMP")))
+        return read_expression(a, p, false, 0, false);
     uint32_t acc = 0;
     uint8_t code = 0;  // the operator before the operand being read; 0 before the first one
     uint8_t flags = 0;
