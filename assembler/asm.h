@@ -502,7 +502,13 @@ inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8
     k.len = uint8_t(n + 1);
     k.hash = name_head_hash(head);
 }
-uint32_t find_global(Assembler& a, const NameKey& k);
+// find_global when the cache of short global labels does not answer.
+uint32_t find_global_miss(Assembler& a, const NameKey& k);
+inline uint32_t find_global(Assembler& a, const NameKey& k) {
+    if (k.n <= 8 && a.short_names[k.hash & (SHORT_NAMES - 1)].head == name_head(k))
+        return a.short_names[k.hash & (SHORT_NAMES - 1)].rec;
+    return find_global_miss(a, k);
+}
 // Turns the label just made for the name of a MACRO line into the macro's entry.
 void label_to_macro(Assembler& a, uint32_t r, const NameKey& k);
 uint32_t find_local(Assembler& a, const NameKey& k);

@@ -240,25 +240,34 @@ bool is_global_label(const Symbol& s, const NameKey& k) {
 
 ShortName& short_slot(Assembler& a, const NameKey& k) { return a.short_names[k.hash & (SHORT_NAMES - 1)]; }
 
-[[gnu::noinline]] uint32_t short_miss(Assembler& a, ShortName& slot, const NameKey& k) {
-    uint32_t r = index_find(a, index_hash(k.hash, 0), [&](const Symbol& s) { return is_global_label(s, k); });
-    if (r) slot = {name_head(k), r};
-    return r;
+}  // namespace
+
+// A global label of at most eight characters is looked up in the cache of short names first
+// (find_global): the name is the whole key, and a record there is the first of its name that is
+// a label (one is made only when the lookup of its name failed, and the one record that stops
+// being a label, a MACRO line's, leaves the cache), so a hit is the answer.
+namespace {
+
+// The name and its 0, copied a word at a time into room for them and NAME_SLACK bytes more.
+void copy_name(char* d, const NameKey& k) {
+    for (size_t i = 0; i <= k.n; i += 8) std::memcpy(d + i, k.text + i, 8);
 }
 
 }  // namespace
 
-// A global label of at most eight characters is looked up in the cache of short names first:
-// the name is the whole key, and a record there is the first of its name that is a label (one
-// is made only when the lookup of its name failed, and the one record that stops being a label,
-// a MACRO line's, leaves the cache), so a hit is the answer.
-uint32_t find_global(Assembler& a, const NameKey& k) {
-    if (k.n <= 8) {
-        ShortName& slot = short_slot(a, k);
-        if (slot.head == name_head(k)) return slot.rec;
-        return short_miss(a, slot, k);
-    }
-    return recent_find(a, index_hash(k.hash, 0), [&](const Symbol& s) { return is_global_label(s, k); });
+const char* store_name(Assembler& a, const NameKey& k) {
+    char* d = a.symtext.reserve(k.n + 1 + NAME_SLACK);
+    copy_name(d, k);
+    a.symtext.commit(k.n + 1);
+    return d;
+}
+
+uint32_t find_global_miss(Assembler& a, const NameKey& k) {
+    auto match = [&](const Symbol& s) { return is_global_label(s, k); };
+    if (k.n > 8) return recent_find(a, index_hash(k.hash, 0), match);
+    uint32_t r = index_find(a, index_hash(k.hash, 0), match);
+    if (r) short_slot(a, k) = {name_head(k), r};
+    return r;
 }
 
 void label_to_macro(Assembler& a, uint32_t r, const NameKey& k) {
@@ -293,21 +302,6 @@ uint32_t find_local(Assembler& a, const NameKey& k) {
     return found;
 }
 
-namespace {
-
-// The name and its 0, copied a word at a time into room for them and NAME_SLACK bytes more.
-void copy_name(char* d, const NameKey& k) {
-    for (size_t i = 0; i <= k.n; i += 8) std::memcpy(d + i, k.text + i, 8);
-}
-
-}  // namespace
-
-const char* store_name(Assembler& a, const NameKey& k) {
-    char* d = a.symtext.reserve(k.n + 1 + NAME_SLACK);
-    copy_name(d, k);
-    a.symtext.commit(k.n + 1);
-    return d;
-}
 
 namespace {
 
