@@ -305,7 +305,10 @@ Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
     return ea;
 }
 
-bool plain_number(const uint8_t*& p, uint32_t& v) {
+namespace {
+
+// The digits of a plain number at p, whatever follows them (see plain_number).
+[[gnu::always_inline]] inline bool plain_digits(const uint8_t*& p, uint32_t& v) {
     const uint8_t* q = p;
     uint32_t x = 0;
     // The digits are counted once they have been read: a longer number is read again by the
@@ -319,16 +322,40 @@ bool plain_number(const uint8_t*& p, uint32_t& v) {
         for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
         if (q == s || q - s > 9) return false;
     }
-    if (!is_endexp(*q)) return false;
     p = q;
     v = x;
+    return true;
+}
+
+}  // namespace
+
+bool plain_number(const uint8_t*& p, uint32_t& v) {
+    const uint8_t* q = p;
+    if (!plain_digits(q, v) || !is_endexp(*q)) return false;
+    p = q;
+    return true;
+}
+
+bool plain_suffix(const uint8_t*& p, uint8_t& rules) {
+    uint8_t s = upper(p[1]);
+    if (!is_separator(p[2])) return false;
+    switch (s) {
+    case 'L': rules |= RULE_LONG; break;
+    case 'D': rules |= RULE_DP; break;
+    case 'W': rules |= RULE_WORD | RULE_IMM16; break;
+    case 'N': break;
+    default: return false;
+    }
+    p += 2;
     return true;
 }
 
 bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end) {
     uint32_t v;
     uint8_t start = OPERAND_START[*p];
+    // A suffix that forces a form is refused with the immediate, A and the indirect forms.
     if (start == OS_IMMEDIATE) {
+        if (rules & RULE_FORCED) return false;
         ++p;
         if (!plain_number(p, v)) return false;
         // The immediates that GETEA takes without a question: the rest, which it may refuse,
@@ -344,22 +371,66 @@ bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8
         }
     } else if (start == OS_EXPRESSION || start == OS_LETTER_A) {
         if (start == OS_LETTER_A) {
-            if (!is_separator(p[1])) return false;
+            if (!is_separator(p[1]) || (rules & RULE_FORCED)) return false;
             ea.mode = EA_ACC;
             ea.value = 0;
             end = p + 1;
             return true;
         }
         if (!plain_number(p, v) || (v & 0x80000000u)) return false;
-        bool wide = low16(v) > 0xFF;
-        ea.mode = wide ? EA_ABS : EA_DP;
+        uint8_t ix = 0;
         if (*p == ',') {
-            uint8_t r = upper(p[1]);
-            if (r == 'X') ea.mode = wide ? EA_ABSX : EA_DPX;
-            else if (r == 'Y') ea.mode = wide ? EA_ABSY : EA_DPY;
-            else if (r == 'S' && !wide) ea.mode = EA_SR;
-            else return false;
+            ix = upper(p[1]);
+            if (ix != 'X' && ix != 'Y' && ix != 'S') return false;
             p += 2;
+        }
+        bool wide = low16(v) > 0xFF;
+        ea.value = low16(v);
+        if (rules & RULE_LONG) {
+            // The bank part of the value goes out with the long forms only.
+            if (ix != 0 && ix != 'X') return false;
+            ea.mode = ix ? EA_LONGX : EA_LONG;
+            ea.value = v & 0xFFFFFF;
+        } else if (ix == 'S') {
+            if (wide) return false;
+            ea.mode = EA_SR;
+        } else {
+            // A forced direct-page operand must lie in the direct page.
+            if (wide && (rules & RULE_DP)) return false;
+            wide = wide || (rules & RULE_WORD);
+            ea.mode = ix == 0 ? (wide ? EA_ABS : EA_DP) : ix == 'X' ? (wide ? EA_ABSX : EA_DPX) : (wide ? EA_ABSY : EA_DPY);
+        }
+    } else if (start == OS_SQUARE) {
+        // [dp], [dp],Y and [abs].
+        if (rules & RULE_FORCED) return false;
+        ++p;
+        if (!plain_number(p, v) || (v & 0x80000000u) || *p != ']') return false;
+        ++p;
+        if (low16(v) <= 0xFF) {
+            ea.mode = EA_INDL;
+            if (*p == ',') {
+                if (upper(p[1]) != 'Y') return false;
+                p += 2;
+                ea.mode = EA_INDLY;
+            }
+            ea.value = v & 0xFF;
+        } else {
+            if (v >> 16) return false;
+            ea.mode = EA_ABSINDL;
+            ea.value = v;
+        }
+    } else if (start == OS_BRACKET) {
+        // (dp),Y and (dp): the bracket closes after the number, and the expression there.
+        if (rules & RULE_FORCED) return false;
+        const uint8_t* q = p + 1;
+        if (!plain_digits(q, v) || *q != ')' || !is_endexp(q[1]) || low16(v) > 0xFF) return false;
+        p = q + 1;
+        if (*p == ',') {
+            if (upper(p[1]) != 'Y') return false;
+            p += 2;
+            ea.mode = EA_INDY;
+        } else {
+            ea.mode = EA_IND;
         }
         ea.value = low16(v);
     } else {

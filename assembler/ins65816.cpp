@@ -53,7 +53,7 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 // statement, and every one that holds an error, goes the full way.
 [[gnu::flatten]] void table_instruction(Assembler& a, const OpTable& tab, uint8_t rules = 0) {
     const uint8_t* p = a.P;
-    if (*p == '.') return suffixed_instruction(a, tab, rules);
+    if (*p == '.' && !plain_suffix(p, rules)) return suffixed_instruction(a, tab, rules);
     skip_blanks(p);
     Ea ea;
     const uint8_t* end;

@@ -183,12 +183,15 @@ Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules);
 // suffix or an operator, is left to the expression reader: false, p unchanged.
 bool plain_number(const uint8_t*& p, uint32_t& v);
 
-// GETEA's short path, for the commonest operands of instructions other than JMP and JSR, without
-// a size suffix: A, or a plain number (at most eight hexadecimal or nine decimal digits) as an
-// immediate that fits or as a direct-page or absolute address, indexed with X or Y or not, or a
-// stack offset.  Any other operand at p it leaves to GETEA, and changes nothing: false.  Else
-// `ea` holds the mode and value (never deferred), `end` the position after the operand, and the
-// expression reader's state is as after reading the number.
+// A size suffix at p that GETEA takes: its rules added, p moved past it; false for any other.
+bool plain_suffix(const uint8_t*& p, uint8_t& rules);
+
+// GETEA's short path, for the commonest operands of instructions other than JMP and JSR: A, or
+// a plain number as an immediate that fits, as a direct-page, absolute or long address, indexed
+// or not, as a stack offset, or as the pointer of (dp), (dp),Y, [dp], [dp],Y or [abs].  Any
+// other operand at p, and one that GETEA could refuse, it leaves to GETEA and changes nothing:
+// false.  Else `ea` holds the mode and value (never deferred), `end` the position after the
+// operand, and the expression reader's state is as after reading the number.
 bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
 
 // Handlers.
