@@ -262,16 +262,9 @@ inline uint32_t name_reference(Assembler& a, const NameKey& k, bool local, uint3
     return rec;
 }
 
-// The record of a name, 0 when there is none, for the full reader: a call of its own, so that the
-// lookup of a global name stays inline in name_expression (one more copy of it, and the
-// optimiser inlines it nowhere).
-[[gnu::noinline]] uint32_t lookup(Assembler& a, const NameKey& k, bool local) {
-    return local ? find_local(a, k) : find_global(a, k);
-}
-
 // name_reference with the lookup.
 inline uint32_t name_operand(Assembler& a, const NameKey& k, bool local, bool& ref) {
-    return name_reference(a, k, local, lookup(a, k, local), ref);
+    return name_reference(a, k, local, local ? find_local(a, k) : find_global(a, k), ref);
 }
 
 // The operators that cannot fail, applied here; the others go through apply_op.
@@ -634,9 +627,10 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     return {r.value, r.end};
 }
 
-// An expression that begins with a name (see CONVEXPRESS).  The commonest, a defined name, has
-// its flags stored once, with no token list.
-[[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
+// name_expression for the names that the cache of short names does not answer: the name read
+// in full and looked up.  The commonest, a defined name, has its flags stored once, with no token
+// list.
+[[gnu::noinline]] ExprValue name_lookup_expression(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
     bool local = *q == '.';
     NameKey k;
@@ -665,6 +659,37 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     store16(a.frp + 6, 0);
     a.tok_len = 8;
     return {0, q};
+}
+
+// An expression that begins with a name (see CONVEXPRESS).  The commonest, a defined global
+// label of at most seven characters, is answered by the cache of short names that find_global
+// asks first (a slot that holds the name holds the lookup's answer), in a routine that needs no
+// frame: the name is read into a register as read_name reads it, and no NameKey is filled in.
+// Any other name goes to name_lookup_expression, which reads it again.
+[[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
+    if (*p != '.') {
+        uint64_t head = FOLDED[p[0]];
+        size_t n = 1;
+#pragma GCC unroll 7
+        for (; n < 8; ++n) {
+            uint64_t c = ENDADDSYM[p[n]];
+            if (!c) break;
+            head |= c << (8 * n);
+        }
+        if (n < 8) {
+            const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
+            if (slot.head == head) {
+                const Symbol& s = a.syms[slot.rec];
+                if (!(s.flags & (SF_UNDEF | SF_EXTERN))) {
+                    const uint8_t* q = p + n;
+                    a.EXPRESSFLAGS = uint8_t(s.flags & 0x3F);
+                    if (!is_endexp(*q)) return after_operand(a, q, s.value, false);
+                    return {s.value, q};
+                }
+            }
+        }
+    }
+    return name_lookup_expression(a, p);
 }
 
 // An expression that begins with "(" (see CONVEXPRESS).  A bracket holding a chain of operators
