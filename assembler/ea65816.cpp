@@ -16,6 +16,7 @@ uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; 
 enum OperandStart : uint8_t {
     OS_BAD,         // nothing an operand begins with
     OS_EXPRESSION,  // an expression: direct page, absolute, long, stack relative
+    OS_NUMBER,      // the same, beginning with a number: "$" or a decimal digit
     OS_LETTER_A,    // A alone is the accumulator, else an expression
     OS_IMMEDIATE,   // #
     OS_BRACKET,     // ( : an indirect form
@@ -26,8 +27,9 @@ enum OperandStart : uint8_t {
 constexpr std::array<uint8_t, 256> make_operand_start() {
     std::array<uint8_t, 256> t{};
     for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = t[size_t(c + 32)] = OS_EXPRESSION;
-    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = OS_EXPRESSION;
-    for (const char* c = "$%'\"*+-._~"; *c; ++c) t[uint8_t(*c)] = OS_EXPRESSION;
+    for (const char* c = "%'\"*+-._~"; *c; ++c) t[uint8_t(*c)] = OS_EXPRESSION;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = OS_NUMBER;
+    t['$'] = OS_NUMBER;
     t['A'] = t['a'] = OS_LETTER_A;
     t['#'] = OS_IMMEDIATE;
     t['('] = OS_BRACKET;
@@ -292,7 +294,8 @@ Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
             break;
         }
         [[fallthrough]];
-    case OS_EXPRESSION: {
+    case OS_EXPRESSION:
+    case OS_NUMBER: {
         uint32_t v = CONVEXPRESS(a, p);
         ea = expression_operand(a, p, v, (a.EXPRESSFLAGS & 0xC0) != 0, rules);
         break;
@@ -312,14 +315,37 @@ namespace {
     const uint8_t* q = p;
     uint32_t x = 0;
     // The digits are counted once they have been read: a longer number is read again by the
-    // reader, and the value read here (modulo 2^32) is dropped.
+    // reader, and the value read here (modulo 2^32) is dropped.  Two digits a step: the
+    // character after a digit is still in the line.
     if (*q == '$') {
         const uint8_t* s = ++q;
-        for (uint8_t d; (d = HEX_DIGIT[*q]) != 0xFF; ++q) x = x * 16 + d;
+        for (;;) {
+            uint32_t d = HEX_DIGIT[q[0]];
+            if (d == 0xFF) break;
+            uint32_t e = HEX_DIGIT[q[1]];
+            if (e == 0xFF) {
+                x = x * 16 + d;
+                ++q;
+                break;
+            }
+            x = x * 256 + d * 16 + e;
+            q += 2;
+        }
         if (q == s || q - s > 8) return false;
     } else {
         const uint8_t* s = q;
-        for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
+        for (;;) {
+            uint32_t d = uint32_t(q[0]) - '0';
+            if (d > 9) break;
+            uint32_t e = uint32_t(q[1]) - '0';
+            if (e > 9) {
+                x = x * 10 + d;
+                ++q;
+                break;
+            }
+            x = x * 100 + d * 10 + e;
+            q += 2;
+        }
         if (q == s || q - s > 9) return false;
     }
     p = q;
@@ -355,7 +381,7 @@ bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8
     uint8_t start = OPERAND_START[*p];
     // A suffix that forces a form is refused with the immediate, A and the indirect forms.
     if (start == OS_IMMEDIATE) {
-        if (rules & RULE_FORCED) return false;
+        if ((rules & RULE_FORCED) || OPERAND_START[p[1]] != OS_NUMBER) return false;
         ++p;
         if (!plain_number(p, v)) return false;
         // The immediates that GETEA takes without a question: the rest, which it may refuse,
@@ -369,7 +395,7 @@ bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8
             ea.mode = EA_IMM8;
             ea.value = v & 0xFF;
         }
-    } else if (start == OS_EXPRESSION || start == OS_LETTER_A) {
+    } else if (start == OS_NUMBER || start == OS_LETTER_A) {
         if (start == OS_LETTER_A) {
             if (!is_separator(p[1]) || (rules & RULE_FORCED)) return false;
             ea.mode = EA_ACC;
