@@ -119,13 +119,29 @@ void patch(Assembler& a, const FrRecord& r, uint32_t v) {
     }
 }
 
+// The value of a record's token list.  Most lists are one operand, a name not yet defined: that
+// one is taken here as the evaluator takes it, without the evaluator's frame.
+EvalResult record_value(Assembler& a, const FrRecord& r) {
+    if (r.tok_len < 8 || get16(r.tokens + 6) != 0) return evaluate(r.tokens, r.tok_len, true, false, resolve_symbol, &a);
+    EvalResult res;
+    uint32_t v = get32(r.tokens + 2);
+    if ((r.tokens[0] & REF_BIT) && !resolve_symbol(&a, v, v)) {
+        res.status = Status::Unresolved;
+        res.failed_ref = get32(r.tokens + 2);
+        return res;
+    }
+    res.value = v;
+    res.end = 8;
+    return res;
+}
+
 }  // namespace
 
 void EVAL_FRS(Assembler& a) {
     a.PFTODISK = false;
     a.PFOUTPUT = false;
     for (const FrRecord& r : a.frs) {
-        EvalResult res = evaluate(r.tokens, r.tok_len, true, false, resolve_symbol, &a);
+        EvalResult res = record_value(a, r);
         switch (res.status) {
         case Status::Ok: patch(a, r, res.value); break;
         case Status::Unresolved:
