@@ -406,6 +406,27 @@ const char* read_file_name(Assembler& a, const uint8_t*& p);  // no prefix
 void P_INCLUDE(Assembler& a);
 void P_INCDIR(Assembler& a);
 bool is_file_level(uint8_t kind);
+// The start of the line after the one that p is in: past its LF, or at the end-of-level mark
+// when the text ends first.  The text in a file level's chunk buffer holds no mark but the one
+// after its last LF (read_chunk cuts it at the first), so that there, away from the mark, the
+// LF is searched for eight bytes at a time, as far as the buffer reaches (the eight bytes after
+// the mark are set, and never decide: the LF comes first).
+inline uint8_t* line_after(const Level& lv, uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if ((lv.kind & (LV_FILE | LV_MORE)) && lv.text == lv.chunk.get() && *p != 26) {
+        for (const uint8_t* last = lv.text + CHUNK_BUF - 8; p <= last; p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            uint64_t x = w ^ 0x0A0A0A0A0A0A0A0Aull;  // an LF's byte becomes 0
+            // Bit 7 of the first zero byte (and maybe of bytes after it) is set.
+            uint64_t z = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            if (z) return p + (__builtin_ctzll(z) >> 3) + 1;
+        }
+    }
+#endif
+    while (*p != '\n' && *p != 26) ++p;
+    return *p == '\n' ? p + 1 : p;
+}
 
 // Statement loop.
 void ASSEMBLE(Assembler& a);

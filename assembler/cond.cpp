@@ -212,23 +212,14 @@ void P_ENDC(Assembler& a) {
     if (a.NUMIFS < 0) ERROR_ROUT(a, Msg::TooManyEndcs);
 }
 
-// Bytes that end a line for the skip scanner: its LF, or the end-of-level mark.
-constexpr std::array<bool, 256> make_line_stop() {
-    std::array<bool, 256> t{};
-    t['\n'] = t[26] = true;
-    return t;
-}
-constexpr std::array<bool, 256> LINE_STOP = make_line_stop();
-
 void FINDENDC(Assembler& a) {
     int temp = 0;
     // Lines passed and not yet added to LINE: they are added before anything reads it.
     uint32_t lines = 0;
-    auto next_line = [&lines](uint8_t* q) {
-        while (!LINE_STOP[*q]) ++q;
-        if (*q == '\n') ++q;
+    const Level* lv = &a.levels[a.SOURCELEV];  // again after a level or chunk change
+    auto next_line = [&lines, &lv](uint8_t* q) {
         ++lines;
-        return q;
+        return line_after(*lv, q);
     };
     auto count_lines = [&] {
         a.LINE += lines;
@@ -239,15 +230,16 @@ void FINDENDC(Assembler& a) {
         uint8_t c = *p;
         if (c == 26) {
             count_lines();
-            Level& lv = a.levels[a.SOURCELEV];
-            if (lv.kind == LV_RUN) {
+            Level& cur = a.levels[a.SOURCELEV];
+            if (cur.kind == LV_RUN) {
                 a.P = p;
                 leave_level(a);
+                lv = &a.levels[a.SOURCELEV];
                 p = next_line(a.P);
                 continue;
             }
-            if (lv.kind == LV_MORE && READMORESOURCE(a, lv)) {
-                p = lv.text;
+            if (cur.kind == LV_MORE && READMORESOURCE(a, cur)) {
+                p = cur.text;
                 continue;
             }
             a.P = p;

@@ -96,6 +96,7 @@ bool read_chunk(Assembler& a, Level& lv) {
         }
         buf[len] = 26;
         buf[len + 1] = 0;
+        std::memset(buf + len + 2, 0, 8);  // line_after may read these, after the last LF
         return true;
     }
     if (len < CHUNK) {
@@ -125,6 +126,7 @@ bool read_chunk(Assembler& a, Level& lv) {
     }
     buf[len] = 26;
     buf[len + 1] = 0;
+    std::memset(buf + len + 2, 0, 8);  // line_after may read these, after the last LF
     return true;
 }
 

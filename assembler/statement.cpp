@@ -330,6 +330,19 @@ void parse_statement(Assembler& a) {
     MACROCALL(a, p);
 }
 
+// The line ends that are not the usual CR LF: text after the operand, a comment line.  Kept
+// out of the statement loop, which has the usual one inline.
+[[gnu::noinline]] uint8_t* rest_of_line(Assembler& a, uint8_t* p) { return line_after(a.levels[a.SOURCELEV], p); }
+
+// Passes the rest of the line and its line end.
+inline void end_line(Assembler& a) {
+    uint8_t* p = a.P;
+    if (load2(p) == ('\r' | '\n' << 8)) p += 2;  // the usual CR LF: one load
+    else p = rest_of_line(a, p);
+    a.P = p;
+    a.LINE++;
+}
+
 // A line begins: its state is cleared, its write position noted.
 inline void begin_line(Assembler& a) {
     a.stmt_has_label = false;
@@ -379,7 +392,7 @@ void run_lines(Assembler& a) {
                 ERROR_ROUT(a, Msg::DefinedTwice);
             }
             if ((a.ASSEMFLAGS & 4) && !a.line_listed) list_line(a, a.P);
-            skip_line_end(a);
+            end_line(a);
             line_end_checks(a);
             if (a.ASSEMFLAGS & AF_END_LEVEL) {
             end_level:
@@ -391,7 +404,7 @@ void run_lines(Assembler& a) {
             continue;
         }
         a.PCADDR = advance_pc(a.PCADDR, write_position(a) - a.LASTPCADDR);
-        skip_line_end(a);
+        end_line(a);
         line_end_checks(a);
     }
 }
@@ -421,18 +434,7 @@ uint32_t advance_pc(uint32_t pc, uint32_t n) {
     return (pc + n) & 0xFFFFFF;
 }
 
-void skip_line_end(Assembler& a) {
-    uint8_t* p = a.P;
-    if (load2(p) == ('\r' | '\n' << 8)) p += 2;  // the usual CR LF: one load
-    else {
-        // Text after the operand: up to the LF, or the end-of-level mark.  Both are below 27,
-        // so most characters take one test.
-        for (uint8_t c; (c = *p) > 26 || (c != '\n' && c != 26);) ++p;
-        if (*p == '\n') ++p;
-    }
-    a.P = p;
-    a.LINE++;
-}
+void skip_line_end(Assembler& a) { end_line(a); }
 
 
 // Resumes after an abandoned statement: the rest of its line is skipped.
