@@ -233,7 +233,7 @@ void ensure_token_room(Assembler& a) {
 
 namespace {
 
-bool is_name_start(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
+constexpr bool is_name_start(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.'; }
 
 // A name in an expression whose lookup gave `r` (0: not found): its value when it is defined.
 // Otherwise its record, for a reference in the token list, with `ref` set (a new name gets a
@@ -757,6 +757,21 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     return bracket_chain(a, p);
 }
 
+// EXPRESSION_START: what the first character of an expression begins, for read_expr (0: anything
+// the full reader takes).
+constexpr uint8_t ES_NAME = 1, ES_HEX = 2, ES_DIGIT = 3, ES_BRACKET = 4;
+constexpr std::array<uint8_t, 256> make_expression_start() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (is_name_start(uint8_t(c))) t[c] = ES_NAME;
+        else if (c >= '0' && c <= '9') t[c] = ES_DIGIT;
+    }
+    t['$'] = ES_HEX;
+    t['('] = ES_BRACKET;
+    return t;
+}
+constexpr std::array<uint8_t, 256> EXPRESSION_START = make_expression_start();
+
 }  // namespace
 
 // The commonest expressions are one number or one name, and a known operand, one operator and
@@ -764,20 +779,21 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
 // the full reader as its first operand.  The reading position goes in and out in registers.
 ExprValue read_expr(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
-    uint8_t c = *q;
+    uint8_t start = EXPRESSION_START[*q];
     uint32_t v;
-    if (c == '$') {
+    // In the order of their counts in ordinary sources: names, then numbers.
+    if (start == ES_NAME) {
+        return name_expression(a, p);
+    } else if (start == ES_HEX) {
         ++q;
         v = read_hex(a, q, nullptr);
         q += (*q | 0x20) == 'h';  // the H of $12H
-    } else if (c >= '0' && c <= '9') {
+    } else if (start == ES_DIGIT) {
         // A few decimal digits without suffix: the common number, read here.
         v = 0;
         while (*q >= '0' && *q <= '9') v = v * 10 + uint32_t(*q++ - '0');
         if (q - p > 12 || NUMBER_GOES_ON[*q]) return number_expression(a, p);
-    } else if (is_name_start(c)) {
-        return name_expression(a, p);
-    } else if (c == '(') {
+    } else if (start == ES_BRACKET) {
         return bracket_expression(a, p);
     } else {
         return read_expression(a, p, false, 0, false);
