@@ -78,13 +78,6 @@ constexpr uint64_t pack(const char* s) {
 constexpr size_t NKEYWORDS = sizeof KEYWORDS / sizeof KEYWORDS[0];
 static_assert(NKEYWORDS < 255, "keyword numbers are bytes");
 
-// A keyword as the dispatcher needs it: the key it compares and the handler it calls, side by
-// side in 16 bytes.
-struct KeywordEntry {
-    uint64_t key = 0;
-    Handler handler = nullptr;
-};
-
 // The keyword index is a perfect hash: every keyword has a slot of its own, so a lookup is one
 // multiplication, one slot and one comparison, without probing.  The multiplier is searched
 // while compiling.  Each mode has its own slots, which lead only to the keywords it knows.
@@ -112,8 +105,11 @@ static_assert(KEY_MUL != 0, "no perfect multiplier for the keyword index");
 
 struct KeywordTable {
     std::array<uint8_t, size_t(1) << SLOT_BITS> slot[2]{};  // per PARSETYPE: entry number, 0 = none
+    // A keyword as the dispatcher needs it: the key it compares and the handler it calls, in
+    // arrays of 8-byte items, so that the keyword's number indexes both without a multiplication.
     // Entry 0 stands for no keyword: its key is none that a word packs to.
-    std::array<KeywordEntry, NKEYWORDS + 1> entry{KeywordEntry{~uint64_t(0), nullptr}};
+    std::array<uint64_t, NKEYWORDS + 1> key{~uint64_t(0)};
+    std::array<Handler, NKEYWORDS + 1> handler{};
     std::array<bool, NKEYWORDS + 1> suffix{};  // "." may follow
     unsigned find(const std::array<uint8_t, size_t(1) << SLOT_BITS>& slots, uint64_t key) const {
         return slots[slot_of(key, KEY_MUL)];
@@ -124,11 +120,10 @@ constexpr KeywordTable make_keyword_table() {
     KeywordTable t{};
     for (size_t i = 0; i < NKEYWORDS; ++i) {
         const Keyword& k = KEYWORDS[i];
-        KeywordEntry& e = t.entry[i + 1];
-        e.key = pack(k.name);
-        e.handler = k.handler;
+        t.key[i + 1] = pack(k.name);
+        t.handler[i + 1] = k.handler;
         t.suffix[i + 1] = (k.flags & K_SUFFIX) != 0;
-        unsigned s = slot_of(e.key, KEY_MUL);
+        unsigned s = slot_of(t.key[i + 1], KEY_MUL);
         if (!(k.flags & K_ONLY_KESTO)) t.slot[0][s] = uint8_t(i + 1);
         if (k.flags & (K_KESTO | K_ONLY_KESTO)) t.slot[1][s] = uint8_t(i + 1);
     }
@@ -252,12 +247,11 @@ inline uint32_t non_letters(uint32_t w) {
 // Calls the handler of keyword number i when it is the keyword `key` and `next`, the character
 // after its letters at q, ends it.
 inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
-    const KeywordEntry& e = KEYWORD_TABLE.entry[i];
-    if (e.key != key) return false;
+    if (KEYWORD_TABLE.key[i] != key) return false;
     uint8_t next = *q;  // read only after the letters before it matched
     if (!(is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i]))) return false;
     a.P = q;
-    e.handler(a);
+    KEYWORD_TABLE.handler[i](a);
     return true;
 }
 
