@@ -100,14 +100,6 @@ bool indexed(const Assembler& a, const Symbol& s) {
 // The first place of a lookup hash in a table (its lowest bit is always set).
 size_t home(uint32_t hk) { return hk >> 1; }
 
-void index_insert(Assembler& a, uint32_t rec, uint32_t hk) {
-    size_t mask = a.index.size() - 1;
-    size_t i = home(hk) & mask;
-    while (a.index[i].rec) i = (i + 1) & mask;
-    a.index[i] = {hk, rec};
-    a.index_count++;
-}
-
 // The filter of the large index: two bits of a word per lookup hash.  A clear bit proves that
 // no record of the hash is there.
 uint64_t filter_bits(uint32_t hk) {
@@ -121,19 +113,29 @@ bool old_may_hold(Assembler& a, uint32_t hk) {
     return (filter_word(a, hk) & bits) == bits;
 }
 
-// Moves a record into the large index, `ahead` the record whose place is fetched meanwhile
-// (the places are far apart in a table far larger than the caches).
-void old_insert(Assembler& a, uint32_t rec, uint32_t ahead) {
-    size_t mask = a.index.size() - 1;
-    if (ahead) {
-        uint32_t ak = a.syms[ahead].key;
-        __builtin_prefetch(&a.index[home(ak) & mask], 1);
-        __builtin_prefetch(&filter_word(a, ak), 1);
+// The large index and its filter as the moves into them see them: their places held where a
+// store into the tables cannot be taken to change them.  The places of a move are far apart in
+// tables far larger than the caches: each is fetched a few moves ahead.
+struct OldIndex {
+    IndexSlot* slots;
+    size_t mask;
+    uint64_t* filter;
+    size_t filter_mask;
+
+    explicit OldIndex(Assembler& a)
+        : slots(a.index.begin()), mask(a.index.size() - 1), filter(a.index_filter.begin()),
+          filter_mask(a.index_filter.size() - 1) {}
+    void fetch(uint32_t hk) const {
+        __builtin_prefetch(&slots[home(hk) & mask], 1);
+        __builtin_prefetch(&filter[home(hk) & filter_mask], 1);
     }
-    uint32_t hk = a.syms[rec].key;
-    index_insert(a, rec, hk);
-    filter_word(a, hk) |= filter_bits(hk);
-}
+    void insert(uint32_t rec, uint32_t hk) const {
+        size_t i = home(hk) & mask;
+        while (slots[i].rec) i = (i + 1) & mask;
+        slots[i] = {hk, rec};
+        filter[home(hk) & filter_mask] |= filter_bits(hk);
+    }
+};
 
 void young_clear(Assembler& a) {
     if (!a.young_count) return;
@@ -148,9 +150,15 @@ void index_rebuild(Assembler& a, size_t cap) {
     a.index_filter.assign_zeroed(cap / 32, false);  // 2 bits of filter per slot
     a.index_count = 0;
     young_clear(a);
+    OldIndex old(a);
     uint32_t end = uint32_t(a.syms.size());
-    for (uint32_t r = 1; r < end; ++r)
-        if (indexed(a, a.syms[r])) old_insert(a, r, r + 16 < end ? r + 16 : 0);
+    for (uint32_t r = 1; r < end; ++r) {
+        if (r + 16 < end) old.fetch(a.syms[r + 16].key);
+        if (indexed(a, a.syms[r])) {
+            old.insert(r, a.syms[r].key);
+            a.index_count++;
+        }
+    }
 }
 
 // Moves the young records into the large index, which stays at most half full; when it must
@@ -164,8 +172,15 @@ void young_flush(Assembler& a) {
         return;
     }
     constexpr size_t AHEAD = 24;
+    OldIndex old(a);
+    const Symbol* syms = a.syms.begin();
     size_t n = a.young_count;
-    for (size_t i = 0; i < n; ++i) old_insert(a, a.young_recs[i], i + AHEAD < n ? a.young_recs[i + AHEAD] : 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + AHEAD < n) old.fetch(syms[a.young_recs[i + AHEAD]].key);
+        uint32_t rec = a.young_recs[i];
+        old.insert(rec, syms[rec].key);
+    }
+    a.index_count += n;
     young_clear(a);
 }
 
