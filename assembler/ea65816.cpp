@@ -242,6 +242,94 @@ Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) 
     return ea;
 }
 
+// The digits of a plain number at p, whatever follows them (see plain_number).
+[[gnu::always_inline]] inline bool plain_digits(const uint8_t*& p, uint32_t& v) {
+    const uint8_t* q = p;
+    uint32_t x = 0;
+    // The digits are counted once they have been read: a longer number is read again by the
+    // reader, and the value read here (modulo 2^32) is dropped.  Two digits a step: the
+    // character after a digit is still in the line.
+    if (*q == '$') {
+        const uint8_t* s = ++q;
+        for (;;) {
+            uint32_t d = HEX_DIGIT[q[0]];
+            if (d == 0xFF) break;
+            uint32_t e = HEX_DIGIT[q[1]];
+            if (e == 0xFF) {
+                x = x * 16 + d;
+                ++q;
+                break;
+            }
+            x = x * 256 + d * 16 + e;
+            q += 2;
+        }
+        if (q == s || q - s > 8) return false;
+    } else {
+        const uint8_t* s = q;
+        for (;;) {
+            uint32_t d = uint32_t(q[0]) - '0';
+            if (d > 9) break;
+            uint32_t e = uint32_t(q[1]) - '0';
+            if (e > 9) {
+                x = x * 10 + d;
+                ++q;
+                break;
+            }
+            x = x * 100 + d * 10 + e;
+            q += 2;
+        }
+        if (q == s || q - s > 9) return false;
+    }
+    p = q;
+    v = x;
+    return true;
+}
+
+// The immediate of known value v when GETEA takes it without a question (see plain_ea): its
+// mode and value; false for any other, which GETEA may refuse.
+[[gnu::always_inline]] inline bool known_immediate(uint32_t v, uint8_t rules, Ea& ea) {
+    if (rules & RULE_IMM16) {
+        if (v >> 16) return false;
+        ea.mode = EA_IMM16;
+        ea.value = v;
+    } else {
+        if (v & 0xFF00) return false;
+        ea.mode = EA_IMM8;
+        ea.value = v & 0xFF;
+    }
+    return true;
+}
+
+// The address of known value v, p just after it, indexed or not, when GETEA takes it without a
+// question (see plain_ea): its mode and value, p moved past the index; false for any other,
+// with p where it was.  Not for JMP and JSR.
+[[gnu::always_inline]] inline bool known_address(const uint8_t*& p, uint32_t v, uint8_t rules, Ea& ea) {
+    if (v & 0x80000000u) return false;
+    uint8_t ix = 0;
+    if (*p == ',') {
+        ix = upper(p[1]);
+        if (ix != 'X' && ix != 'Y' && ix != 'S') return false;
+    }
+    bool wide = low16(v) > 0xFF;
+    ea.value = low16(v);
+    if (rules & RULE_LONG) {
+        // The bank part of the value goes out with the long forms only.
+        if (ix != 0 && ix != 'X') return false;
+        ea.mode = ix ? EA_LONGX : EA_LONG;
+        ea.value = v & 0xFFFFFF;
+    } else if (ix == 'S') {
+        if (wide) return false;
+        ea.mode = EA_SR;
+    } else {
+        // A forced direct-page operand must lie in the direct page.
+        if (wide && (rules & RULE_DP)) return false;
+        wide = wide || (rules & RULE_WORD);
+        ea.mode = ix == 0 ? (wide ? EA_ABS : EA_DP) : ix == 'X' ? (wide ? EA_ABSX : EA_DPX) : (wide ? EA_ABSY : EA_DPY);
+    }
+    if (ix) p += 2;
+    return true;
+}
+
 }  // namespace
 
 bool operand_line_end(uint8_t c) { return c == '\r' || c == '\n' || c == 0 || c == 26 || c == ';'; }
@@ -308,53 +396,6 @@ Ea GETEA(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) {
     return ea;
 }
 
-namespace {
-
-// The digits of a plain number at p, whatever follows them (see plain_number).
-[[gnu::always_inline]] inline bool plain_digits(const uint8_t*& p, uint32_t& v) {
-    const uint8_t* q = p;
-    uint32_t x = 0;
-    // The digits are counted once they have been read: a longer number is read again by the
-    // reader, and the value read here (modulo 2^32) is dropped.  Two digits a step: the
-    // character after a digit is still in the line.
-    if (*q == '$') {
-        const uint8_t* s = ++q;
-        for (;;) {
-            uint32_t d = HEX_DIGIT[q[0]];
-            if (d == 0xFF) break;
-            uint32_t e = HEX_DIGIT[q[1]];
-            if (e == 0xFF) {
-                x = x * 16 + d;
-                ++q;
-                break;
-            }
-            x = x * 256 + d * 16 + e;
-            q += 2;
-        }
-        if (q == s || q - s > 8) return false;
-    } else {
-        const uint8_t* s = q;
-        for (;;) {
-            uint32_t d = uint32_t(q[0]) - '0';
-            if (d > 9) break;
-            uint32_t e = uint32_t(q[1]) - '0';
-            if (e > 9) {
-                x = x * 10 + d;
-                ++q;
-                break;
-            }
-            x = x * 100 + d * 10 + e;
-            q += 2;
-        }
-        if (q == s || q - s > 9) return false;
-    }
-    p = q;
-    v = x;
-    return true;
-}
-
-}  // namespace
-
 bool plain_number(const uint8_t*& p, uint32_t& v) {
     const uint8_t* q = p;
     if (!plain_digits(q, v) || !is_endexp(*q)) return false;
@@ -376,83 +417,60 @@ bool plain_suffix(const uint8_t*& p, uint8_t& rules) {
     return true;
 }
 
-bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end) {
+Ea immediate_ea(Assembler& a, const uint8_t*& p, uint8_t rules) { return immediate(a, p, rules); }
+
+Ea expression_ea(Assembler& a, const uint8_t*& p, uint8_t rules) {
+    uint32_t v = CONVEXPRESS(a, p);
+    return expression_operand(a, p, v, (a.EXPRESSFLAGS & 0xC0) != 0, rules);
+}
+
+OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end) {
     uint32_t v;
     uint8_t start = OPERAND_START[*p];
     // A suffix that forces a form is refused with the immediate, A and the indirect forms.
     if (start == OS_IMMEDIATE) {
-        if ((rules & RULE_FORCED) || OPERAND_START[p[1]] != OS_NUMBER) return false;
+        if (rules & RULE_FORCED) return FORM_OTHER;
+        if (OPERAND_START[p[1]] != OS_NUMBER) return FORM_IMMEDIATE;
         ++p;
-        if (!plain_number(p, v)) return false;
-        // The immediates that GETEA takes without a question: the rest, which it may refuse,
-        // are read again there.
-        if (rules & RULE_IMM16) {
-            if (v >> 16) return false;
-            ea.mode = EA_IMM16;
-            ea.value = v;
-        } else {
-            if (v & 0xFF00) return false;
-            ea.mode = EA_IMM8;
-            ea.value = v & 0xFF;
-        }
-    } else if (start == OS_NUMBER || start == OS_LETTER_A) {
-        if (start == OS_LETTER_A) {
-            if (!is_separator(p[1]) || (rules & RULE_FORCED)) return false;
-            ea.mode = EA_ACC;
-            ea.value = 0;
-            end = p + 1;
-            return true;
-        }
-        if (!plain_number(p, v) || (v & 0x80000000u)) return false;
-        uint8_t ix = 0;
-        if (*p == ',') {
-            ix = upper(p[1]);
-            if (ix != 'X' && ix != 'Y' && ix != 'S') return false;
-            p += 2;
-        }
-        bool wide = low16(v) > 0xFF;
-        ea.value = low16(v);
-        if (rules & RULE_LONG) {
-            // The bank part of the value goes out with the long forms only.
-            if (ix != 0 && ix != 'X') return false;
-            ea.mode = ix ? EA_LONGX : EA_LONG;
-            ea.value = v & 0xFFFFFF;
-        } else if (ix == 'S') {
-            if (wide) return false;
-            ea.mode = EA_SR;
-        } else {
-            // A forced direct-page operand must lie in the direct page.
-            if (wide && (rules & RULE_DP)) return false;
-            wide = wide || (rules & RULE_WORD);
-            ea.mode = ix == 0 ? (wide ? EA_ABS : EA_DP) : ix == 'X' ? (wide ? EA_ABSX : EA_DPX) : (wide ? EA_ABSY : EA_DPY);
-        }
+        if (!plain_number(p, v) || !known_immediate(v, rules, ea)) return FORM_IMMEDIATE;
+    } else if (start == OS_EXPRESSION) {
+        return FORM_EXPRESSION;
+    } else if (start == OS_LETTER_A) {
+        if (!is_separator(p[1])) return FORM_EXPRESSION;
+        if (rules & RULE_FORCED) return FORM_OTHER;
+        ea.mode = EA_ACC;
+        ea.value = 0;
+        end = p + 1;
+        return FORM_PLAIN;
+    } else if (start == OS_NUMBER) {
+        if (!plain_number(p, v) || !known_address(p, v, rules, ea)) return FORM_EXPRESSION;
     } else if (start == OS_SQUARE) {
         // [dp], [dp],Y and [abs].
-        if (rules & RULE_FORCED) return false;
+        if (rules & RULE_FORCED) return FORM_OTHER;
         ++p;
-        if (!plain_number(p, v) || (v & 0x80000000u) || *p != ']') return false;
+        if (!plain_number(p, v) || (v & 0x80000000u) || *p != ']') return FORM_OTHER;
         ++p;
         if (low16(v) <= 0xFF) {
             ea.mode = EA_INDL;
             if (*p == ',') {
-                if (upper(p[1]) != 'Y') return false;
+                if (upper(p[1]) != 'Y') return FORM_OTHER;
                 p += 2;
                 ea.mode = EA_INDLY;
             }
             ea.value = v & 0xFF;
         } else {
-            if (v >> 16) return false;
+            if (v >> 16) return FORM_OTHER;
             ea.mode = EA_ABSINDL;
             ea.value = v;
         }
     } else if (start == OS_BRACKET) {
         // (dp),Y and (dp): the bracket closes after the number, and the expression there.
-        if (rules & RULE_FORCED) return false;
+        if (rules & RULE_FORCED) return FORM_OTHER;
         const uint8_t* q = p + 1;
-        if (!plain_digits(q, v) || *q != ')' || !is_endexp(q[1]) || low16(v) > 0xFF) return false;
+        if (!plain_digits(q, v) || *q != ')' || !is_endexp(q[1]) || low16(v) > 0xFF) return FORM_OTHER;
         p = q + 1;
         if (*p == ',') {
-            if (upper(p[1]) != 'Y') return false;
+            if (upper(p[1]) != 'Y') return FORM_OTHER;
             p += 2;
             ea.mode = EA_INDY;
         } else {
@@ -460,10 +478,10 @@ bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8
         }
         ea.value = low16(v);
     } else {
-        return false;
+        return FORM_OTHER;
     }
     // What the expression reader leaves after a number.
     a.EXPRESSFLAGS = 0;
     end = p;
-    return true;
+    return FORM_PLAIN;
 }

@@ -28,11 +28,8 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
     emit_op(a, op, n, v);
 }
 
-// A multi-mode instruction from its operand at p (after the suffix and the blanks): GETEA, then
-// the cell of the mode.
-[[gnu::noinline]] void operand_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
-    a.P = const_cast<uint8_t*>(p);
-    Ea ea = GETEA(a, tab, p, rules);
+// After the operand of a multi-mode instruction, p just after it: the cell of its mode.
+[[gnu::always_inline]] inline void place_operand(Assembler& a, const OpTable& tab, const Ea& ea, const uint8_t* p) {
     a.P = const_cast<uint8_t*>(p);
     if (!is_separator(*p)) ERROR_ROUT(a, Msg::ExtraChars);
     const OpEntry& e = tab[ea.mode];
@@ -40,30 +37,59 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
     put(a, e.op, e.bytes, ea.value, ea.deferred, ea.kind);
 }
 
-// A multi-mode instruction with a size suffix.
-[[gnu::noinline]] void suffixed_instruction(Assembler& a, const OpTable& tab, uint8_t rules) {
+// A multi-mode instruction from its operand at p (after the suffix and the blanks): GETEA, then
+// the cell of the mode.
+[[gnu::noinline]] void operand_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
+    a.P = const_cast<uint8_t*>(p);
+    Ea ea = GETEA(a, tab, p, rules);
+    place_operand(a, tab, ea, p);
+}
+
+// The same for an immediate and for an expression operand, whose form is known: the commonest
+// operands that the short path leaves, read without asking for their form again.
+[[gnu::noinline]] void immediate_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
+    a.P = const_cast<uint8_t*>(p);
+    Ea ea = immediate_ea(a, p, rules);
+    place_operand(a, tab, ea, p);
+}
+
+[[gnu::noinline]] void expression_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
+    a.P = const_cast<uint8_t*>(p);
+    Ea ea = expression_ea(a, p, rules);
+    place_operand(a, tab, ea, p);
+}
+
+// A multi-mode instruction the full way: the size suffix, then the operand.
+[[gnu::noinline]] void full_table_instruction(Assembler& a, const OpTable& tab, uint8_t rules) {
     const uint8_t* p = a.P;
-    rules |= size_suffix(a, p);
+    if (*p == '.') rules |= size_suffix(a, p);
     skip_blanks(p);
     operand_instruction(a, tab, rules, p);
 }
 
-// A multi-mode instruction.  The commonest operands take a short path that calls nothing, when
-// the instruction has their mode and their bytes fit in the object buffer; every other
-// statement, and every one that holds an error, goes the full way.
+// A multi-mode instruction other than JMP and JSR.  The commonest operands take a short path
+// that calls nothing, when the instruction has their mode and their bytes fit in the object
+// buffer; every other statement, and every one that holds an error, goes the full way.
 [[gnu::flatten]] void table_instruction(Assembler& a, const OpTable& tab, uint8_t rules = 0) {
     const uint8_t* p = a.P;
-    if (*p == '.' && !plain_suffix(p, rules)) return suffixed_instruction(a, tab, rules);
+    if (*p == '.' && !plain_suffix(p, rules)) return full_table_instruction(a, tab, rules);
     skip_blanks(p);
     Ea ea;
     const uint8_t* end;
-    if (!(rules & RULE_JUMP) && plain_ea(a, p, rules, ea, end) && is_separator(*end)) {
-        const OpEntry& e = tab[ea.mode];
-        if (e.op != 0 && obj_room(a, 1 + e.bytes)) {
-            a.P = const_cast<uint8_t*>(end);
-            emit_op(a, e.op, e.bytes, ea.value);
-            return;
+    switch (plain_ea(a, p, rules, ea, end)) {
+    case FORM_PLAIN:
+        if (is_separator(*end)) {
+            const OpEntry& e = tab[ea.mode];
+            if (e.op != 0 && obj_room(a, 1 + e.bytes)) {
+                a.P = const_cast<uint8_t*>(end);
+                emit_op(a, e.op, e.bytes, ea.value);
+                return;
+            }
         }
+        break;
+    case FORM_IMMEDIATE: return immediate_instruction(a, tab, rules, p);
+    case FORM_EXPRESSION: return expression_instruction(a, tab, rules, p);
+    default: break;
     }
     operand_instruction(a, tab, rules, p);
 }
@@ -266,7 +292,7 @@ void P_JMP(Assembler& a) {
         }
         ERROR_ROUT(a, Msg::NoSuchEa);
     }
-    table_instruction(a, JMPTAB, RULE_JUMP);
+    full_table_instruction(a, JMPTAB, RULE_JUMP);
 }
 
 // JSR.L is JSL through the long cell of the table; JSR has no word or direct-page form to force.
@@ -275,7 +301,7 @@ void P_JSR(Assembler& a) {
         uint8_t s = uint8_t(a.P[1] & 0xDF);
         if (s == 'W' || s == 'D') ERROR_ROUT(a, Msg::NoSuchEa);
     }
-    table_instruction(a, JSRTAB, RULE_JUMP);
+    full_table_instruction(a, JSRTAB, RULE_JUMP);
 }
 
 void P_BCC(Assembler& a) { short_branch(a, FIXED.BCC); }

@@ -186,13 +186,27 @@ bool plain_number(const uint8_t*& p, uint32_t& v);
 // A size suffix at p that GETEA takes: its rules added, p moved past it; false for any other.
 bool plain_suffix(const uint8_t*& p, uint8_t& rules);
 
-// GETEA's short path, for the commonest operands of instructions other than JMP and JSR: A, or
-// a plain number as an immediate that fits, as a direct-page, absolute or long address, indexed
-// or not, as a stack offset, or as the pointer of (dp), (dp),Y, [dp], [dp],Y or [abs].  Any
-// other operand at p, and one that GETEA could refuse, it leaves to GETEA and changes nothing:
-// false.  Else `ea` holds the mode and value (never deferred), `end` the position after the
-// operand, and the expression reader's state is as after reading the number.
-bool plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
+// How GETEA's short path found an operand.
+enum OperandForm : uint8_t {
+    FORM_PLAIN,       // read: see plain_ea
+    FORM_IMMEDIATE,   // # and an expression, for immediate_ea
+    FORM_EXPRESSION,  // an expression, maybe indexed, for expression_ea
+    FORM_OTHER,       // any other operand, for GETEA
+};
+
+// GETEA's short path, for the commonest operands of instructions other than JMP and JSR, at p
+// after the suffix and the blanks: A, or a plain number as an immediate that fits, as a
+// direct-page, absolute or long address, indexed or not, as a stack offset, or as the pointer
+// of (dp), (dp),Y, [dp], [dp],Y or [abs].  Then `ea` holds the mode and value (never deferred),
+// `end` the position after the operand, and the expression reader's state is as after reading
+// the number: FORM_PLAIN.  Any other operand, and one that GETEA could refuse, it leaves to the
+// reader of its form and changes nothing.
+OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
+
+// GETEA's readers of two forms, for operands that plain_ea leaves to them, at p as GETEA: they
+// read the operand as GETEA would and move p just after it.
+Ea immediate_ea(Assembler& a, const uint8_t*& p, uint8_t rules);
+Ea expression_ea(Assembler& a, const uint8_t*& p, uint8_t rules);
 
 // Handlers.
 #define TORVAX_SB_DECL(name, op) void P_##name(Assembler& a);
