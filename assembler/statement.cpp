@@ -247,9 +247,11 @@ inline uint32_t non_letters(uint32_t w) {
 // Calls the handler of keyword number i when it is the keyword `key` and `next`, the character
 // after its letters at q, ends it.
 inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
-    if (KEYWORD_TABLE.key[i] != key) return false;
+    // Most statements are keywords: a match is laid out as the straight path.
+    if (__builtin_expect(KEYWORD_TABLE.key[i] != key, 0)) return false;
     uint8_t next = *q;  // read only after the letters before it matched
-    if (!(is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i]))) return false;
+    bool ends = is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i]);
+    if (__builtin_expect(!ends, 0)) return false;
     a.P = q;
     KEYWORD_TABLE.handler[i](a);
     return true;
@@ -326,12 +328,14 @@ void parse_statement(Assembler& a) {
 
 // The line ends that are not the usual CR LF: text after the operand, a comment line.  Kept
 // out of the statement loop, which has the usual one inline.
-[[gnu::noinline]] uint8_t* rest_of_line(Assembler& a, uint8_t* p) { return line_after(a.levels[a.SOURCELEV], p); }
+[[gnu::noinline]] uint8_t* rest_of_line(Assembler& a, uint8_t* p) {
+    return line_after(a.levels[a.SOURCELEV], p);
+}
 
 // Passes the rest of the line and its line end.
 inline void end_line(Assembler& a) {
     uint8_t* p = a.P;
-    if (load2(p) == ('\r' | '\n' << 8)) p += 2;  // the usual CR LF: one load
+    if (__builtin_expect(load2(p) == ('\r' | '\n' << 8), 1)) p += 2;  // the usual CR LF: one load
     else p = rest_of_line(a, p);
     a.P = p;
     a.LINE++;
@@ -344,6 +348,9 @@ inline void begin_line(Assembler& a) {
     a.LASTPCADDR = write_position(a);  // a line without a statement has no bytes
 }
 
+// The ASSEMFLAGS bits that ask for work at a statement's end besides the usual.
+constexpr uint8_t AF_RARE_WORK = 1 | 4 | AF_LEVEL_ENTERED | AF_END_LEVEL | AF_MODE_CHANGED;
+
 // One pass in mode MODE over the lines of the current level and those it enters, until the
 // pass ends, the mode changes or a statement is abandoned.
 template <uint8_t MODE>
@@ -354,7 +361,9 @@ void run_lines(Assembler& a) {
     for (;;) {
         begin_line(a);
         cls = SYMBOLCHAR[*a.P];
-        if (cls == SC_SPACE) {
+        // Most lines are a statement after a blank that ends in CR LF and asks for none of the
+        // rarer work: the branch hints lay that path out without jumps.
+        if (__builtin_expect(cls == SC_SPACE, 1)) {
         statement:
             a.star_pc = a.PCADDR;
             parse_statement<MODE>(a);
@@ -375,7 +384,7 @@ void run_lines(Assembler& a) {
         // End of the statement: its bytes advance the program counter (a line without a
         // statement wrote none), then the rarer work, all asked for in ASSEMFLAGS: a new
         // level, a pending duplicate, the listing, the end of the level or of the mode.
-        if (a.ASSEMFLAGS & (1 | 4 | AF_LEVEL_ENTERED | AF_END_LEVEL | AF_MODE_CHANGED)) {
+        if (__builtin_expect(a.ASSEMFLAGS & AF_RARE_WORK, 0)) {
             if (a.ASSEMFLAGS & AF_LEVEL_ENTERED) {
                 a.ASSEMFLAGS &= uint8_t(~AF_LEVEL_ENTERED);
                 continue;  // its first line is next
