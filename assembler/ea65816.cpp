@@ -404,15 +404,17 @@ bool plain_number(const uint8_t*& p, uint32_t& v) {
 }
 
 bool plain_suffix(const uint8_t*& p, uint8_t& rules) {
-    uint8_t s = upper(p[1]);
-    if (!is_separator(p[2])) return false;
-    switch (s) {
-    case 'L': rules |= RULE_LONG; break;
-    case 'D': rules |= RULE_DP; break;
-    case 'W': rules |= RULE_WORD | RULE_IMM16; break;
-    case 'N': break;
+    uint8_t add;
+    switch (upper(p[1])) {
+    case 'L': add = RULE_LONG; break;
+    case 'D': add = RULE_DP; break;
+    case 'W': add = RULE_WORD | RULE_IMM16; break;
+    case 'N': add = 0; break;
     default: return false;
     }
+    // The character after the letter is read only after a letter: the line goes on there.
+    if (!is_separator(p[2])) return false;
+    rules |= add;
     p += 2;
     return true;
 }
