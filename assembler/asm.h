@@ -344,6 +344,7 @@ struct Assembler {
     uint8_t MACROBUF[MACROBUF_SIZE + 16];  // 16 bytes may be written at its end (expand)
     char MACNUM[8] = {'A', 'A', 'A', 'A'};
     uint8_t MACNUM_LEN = 4;
+    uint64_t macnum_behind = 0;  // calls whose advance of MACNUM is still to be made
     uint8_t BSCHAR = 'N';
     bool CHECKMACRO = false;
     // The named parameters of the last MACRO line with a list: texts and their ends.

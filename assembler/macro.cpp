@@ -195,36 +195,34 @@ constexpr std::array<bool, 256> make_param_end() {
 constexpr std::array<bool, 256> PARAM_END = make_param_end();
 bool param_end(uint8_t c) { return PARAM_END[c]; }
 
-// Reads the parameters of a call at p into a.params; returns their count.
+// Reads the parameters of a call at p into a.params; returns their count.  A parameter that
+// begins with a character that ends one is empty.
 uint32_t read_params(Assembler& a, const uint8_t*& p) {
-    while (is_blank(*p)) ++p;
-    uint32_t n = 0;
-    if (*p == ';' || is_line_end(*p)) return 0;
+    const uint8_t* q = p;
+    while (is_blank(*q)) ++q;
+    p = q;
+    if (*q == ';' || is_line_end(*q)) return 0;
+    CallParam* cp = a.params;
     for (;;) {
-        if (n == MAX_CALL_PARAMS) ERROR_ROUT(a, Msg::TooManyParams);
-        CallParam& cp = a.params[n++];
-        uint8_t c = *p;
-        if (!param_end(c)) {
-            const uint8_t* s = p;
-            if (c == '<') {
-                s = ++p;
-                while (*p != '>') {
-                    if (is_line_end(*p)) ERROR_ROUT(a, Msg::AngledBracket);
-                    ++p;
-                }
-                cp = {s, uint32_t(p - s)};
-                ++p;
-            } else {
-                while (!param_end(*++p)) {}
-                cp = {s, uint32_t(p - s)};
+        if (cp == a.params + MAX_CALL_PARAMS) ERROR_ROUT(a, Msg::TooManyParams);
+        const uint8_t* s = q;
+        if (*q == '<') {
+            s = ++q;
+            while (*q != '>') {
+                if (is_line_end(*q)) ERROR_ROUT(a, Msg::AngledBracket);
+                ++q;
             }
+            *cp++ = {s, uint32_t(q - s)};
+            ++q;
         } else {
-            cp = {p, 0};
-            if (c != ',') return n;
+            while (!param_end(*q)) ++q;
+            *cp++ = {s, uint32_t(q - s)};
         }
-        if (*p != ',') return n;
-        ++p;
+        if (*q != ',') break;
+        ++q;
     }
+    p = q;
+    return uint32_t(cp - a.params);
 }
 
 // Copies a piece of an expansion.  Pieces are a few bytes long, where a call to the library
@@ -366,6 +364,8 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
         switch (kind) {
         case ESC_SIZE: put(&a.BSCHAR, 1); break;
         case ESC_NUMBER: {
+            // MACNUM is brought up to date only where it is used.
+            for (; a.macnum_behind; --a.macnum_behind) advance_macnum(a);
             put("_", 1);
             put(a.MACNUM, a.MACNUM_LEN);
             break;
@@ -468,13 +468,21 @@ void P_MEXIT(Assembler& a) {
 void P_CHECKMAC(Assembler& a) { a.CHECKMACRO = read_on_off(a); }
 
 void MACROCALL(Assembler& a, uint8_t* word) {
-    // ENDM and ENDR are recognised by their four letters, whatever follows them.
-    if (up(word[0]) == 'E' && up(word[1]) == 'N' && up(word[2]) == 'D') {
-        if (up(word[3]) == 'M') {
+    // ENDM and ENDR are recognised by their four letters, whatever follows them.  The four bytes
+    // belong to the line or to the end mark after it (the statement's dispatch reads them too);
+    // a byte with its bit 5 cleared is a letter only when it was that letter, in either case.
+    uint32_t w;
+    std::memcpy(&w, word, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    if ((w & 0x00DFDFDFu) == ('E' | 'N' << 8 | 'D' << 16)) {
+        uint8_t c3 = uint8_t((w >> 24) & 0xDF);
+        if (c3 == 'M') {
             a.P = word + 4;
             return P_ENDM(a);
         }
-        if (up(word[3]) == 'R') {
+        if (c3 == 'R') {
             a.P = word + 4;
             return P_ENDR(a);
         }
@@ -494,7 +502,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     if (a.SOURCELEV >= MAX_LEVELS) fatal(a, Msg::OutOfLevels);
     a.BSCHAR = size;
     a.NPARS = n;
-    advance_macnum(a);
+    a.macnum_behind++;  // the call's own MACNUM, made when \@ asks for it
     const uint8_t* body;
     uint32_t len = macro_body(a, r, body);
     uint8_t* text = a.MACROBUF + a.MACROPTR;
