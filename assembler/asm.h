@@ -412,9 +412,11 @@ bool is_file_level(uint8_t kind);
 // after its last LF (read_chunk cuts it at the first), so that there, away from the mark, the
 // LF is searched for eight bytes at a time, as far as the buffer reaches (the eight bytes after
 // the mark are set, and never decide: the LF comes first).
-inline uint8_t* line_after(const Level& lv, uint8_t* p) {
+inline bool text_in_chunk(const Level& lv) { return (lv.kind & (LV_FILE | LV_MORE)) && lv.text == lv.chunk.get(); }
+// `chunked`: text_in_chunk(lv), for callers that ask once for many lines.
+inline uint8_t* line_after(const Level& lv, uint8_t* p, bool chunked) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if ((lv.kind & (LV_FILE | LV_MORE)) && lv.text == lv.chunk.get() && *p != 26) {
+    if (chunked && *p != 26) {
         for (const uint8_t* last = lv.text + CHUNK_BUF - 8; p <= last; p += 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
@@ -425,9 +427,11 @@ inline uint8_t* line_after(const Level& lv, uint8_t* p) {
         }
     }
 #endif
+    (void)chunked;
     while (*p != '\n' && *p != 26) ++p;
     return *p == '\n' ? p + 1 : p;
 }
+inline uint8_t* line_after(const Level& lv, uint8_t* p) { return line_after(lv, p, text_in_chunk(lv)); }
 
 // Statement loop.
 void ASSEMBLE(Assembler& a);

@@ -5,6 +5,10 @@ namespace {
 
 uint8_t up(uint8_t c) { return (c >= 'a' && c <= 'z') ? uint8_t(c - 32) : c; }
 
+// c with bit 5 cleared: equal to an upper-case letter exactly when c is that letter in either
+// case (no other byte folds to one), without up's branch.  Only for comparisons with letters.
+uint8_t fold(uint8_t c) { return uint8_t(c & 0xDF); }
+
 // IFD and IFND read names without creating placeholders for unknown globals.
 struct NoPlaceholders {
     Assembler& a;
@@ -217,9 +221,10 @@ void FINDENDC(Assembler& a) {
     // Lines passed and not yet added to LINE: they are added before anything reads it.
     uint32_t lines = 0;
     const Level* lv = &a.levels[a.SOURCELEV];  // again after a level or chunk change
-    auto next_line = [&lines, &lv](uint8_t* q) {
+    bool chunked = text_in_chunk(*lv);
+    auto next_line = [&](uint8_t* q) {
         ++lines;
-        return line_after(*lv, q);
+        return line_after(*lv, q, chunked);
     };
     auto count_lines = [&] {
         a.LINE += lines;
@@ -235,10 +240,12 @@ void FINDENDC(Assembler& a) {
                 a.P = p;
                 leave_level(a);
                 lv = &a.levels[a.SOURCELEV];
+                chunked = text_in_chunk(*lv);
                 p = next_line(a.P);
                 continue;
             }
             if (cur.kind == LV_MORE && READMORESOURCE(a, cur)) {
+                chunked = text_in_chunk(cur);
                 p = cur.text;
                 continue;
             }
@@ -252,15 +259,15 @@ void FINDENDC(Assembler& a) {
         if (c == ' ' || c == '\t' || is_separator(c)) {
             uint8_t* w = p;
             while (*w == ' ' || *w == '\t') ++w;
-            uint8_t f = up(*w);
+            uint8_t f = fold(*w);
             if (f == 'I') {
                 if (counted_if(w)) ++temp;
             } else if (f == 'E') {
                 // ENDC and ENDIF share their first three letters: tested once.
-                uint8_t u1 = up(w[1]);
-                if (u1 == 'N' && up(w[2]) == 'D') {
-                    uint8_t u3 = up(w[3]);
-                    size_t n = u3 == 'C' ? 4 : u3 == 'I' && up(w[4]) == 'F' ? 5 : 0;
+                uint8_t u1 = fold(w[1]);
+                if (u1 == 'N' && fold(w[2]) == 'D') {
+                    uint8_t u3 = fold(w[3]);
+                    size_t n = u3 == 'C' ? 4 : u3 == 'I' && fold(w[4]) == 'F' ? 5 : 0;
                     if (n && is_separator(w[n]) && --temp < 0) {
                         count_lines();
                         a.NUMIFS--;
