@@ -622,20 +622,21 @@ void P_TIME(Assembler& a);
 void P_WRITE(Assembler& a);
 void close_fopen_file(Assembler& a);
 
-// Object image.
+// Object image.  The routines that every instruction and data item calls are inline below, so
+// that they are part of each caller whatever the optimiser decides across files.
 void init_image(Assembler& a);
-uint32_t write_position(const Assembler& a);  // code bytes written so far
+inline uint32_t write_position(const Assembler& a);  // code bytes written so far
 uint32_t rom_position(const Assembler& a);    // ROM position of the next byte
 // Makes room for n bytes of one statement in the current buffer (a new block when they would
 // not fit) and returns where the next byte goes.
-ObjPos obj_reserve(Assembler& a, uint32_t n);
+inline ObjPos obj_reserve(Assembler& a, uint32_t n);
 // Whether n bytes fit in the current buffer, so that obj_reserve would not start a new block.
-bool obj_room(const Assembler& a, uint32_t n);
+inline bool obj_room(const Assembler& a, uint32_t n);
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n);
-void emit_byte(Assembler& a, uint8_t b);  // one byte, as emit
+inline void emit_byte(Assembler& a, uint8_t b);  // one byte, as emit
 // An instruction in the room obj_reserve made for it: the opcode, then `n` (0 to 3) bytes of
 // `v`, low byte first.
-void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v);
+inline void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v);
 uint8_t* obj_byte(Assembler& a, ObjPos at, uint32_t k);  // byte k of the field at `at`
 uint32_t obj_rompos(const Assembler& a, ObjPos at);
 void SPLITOBJBUF(Assembler& a);
@@ -650,6 +651,40 @@ void P_ORG(Assembler& a);
 void P_OUTPUT(Assembler& a);
 void P_INCBIN(Assembler& a);
 void P_INCCOL(Assembler& a);
+
+inline uint32_t write_position(const Assembler& a) { return a.image.total; }
+
+inline ObjPos obj_reserve(Assembler& a, uint32_t n) {
+    ObjectImage& im = a.image;
+    // A statement that does not fit in the rest of the buffer continues in a new block.
+    if (__builtin_expect(im.wpos + n > OBJ_BUF, 0)) start_new_buffer(a);
+    return {im.cur, im.wpos - im.code};
+}
+
+inline bool obj_room(const Assembler& a, uint32_t n) { return a.image.wpos + n <= OBJ_BUF; }
+
+inline void emit_byte(Assembler& a, uint8_t b) {
+    ObjectImage& im = a.image;
+    if (__builtin_expect(im.wpos >= OBJ_BUF, 0)) return emit(a, &b, 1);  // a new buffer first
+    im.buf[im.wpos++] = b;
+    im.total++;
+}
+
+inline void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
+    ObjectImage& im = a.image;
+    // One 4-byte write, little-endian: the opcode, the n bytes of v, and after them up to three
+    // bytes that the next write replaces or no reader looks at (the buffer has room for them).
+    static constexpr uint32_t KEEP[4] = {0, 0xFF00, 0xFFFF00, 0xFFFFFF00};
+    uint32_t w = op | ((v << 8) & KEEP[n & 3]);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    // The counts move before the store, which could otherwise be taken to change them.
+    uint8_t* d = im.buf + im.wpos;
+    im.wpos += 1 + n;
+    im.total += 1 + n;
+    std::memcpy(d, &w, 4);
+}
 
 // Deferred expressions.  After CONVEXPRESS returned with bit 7 or 6 of EXPRESSFLAGS set, and
 // before the next expression is read, `defer` keeps the token list as a deferred record (bit 7)

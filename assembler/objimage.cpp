@@ -5,8 +5,10 @@
 namespace {
 
 void new_buffer(ObjectImage& im) {
-    // Three bytes more than the buffer holds: an instruction is stored in one 4-byte write.
-    im.buffers.emplace_back(new uint8_t[OBJ_BUF + 3]());
+    // Three bytes more than the buffer holds: an instruction is stored in one 4-byte write.  Not
+    // cleared: only bytes that have been written are read (a block's code, a field to patch,
+    // a statement's bytes for the listing), and the room of a block record is never used.
+    im.buffers.emplace_back(new uint8_t[OBJ_BUF + 3]);
     im.buf = im.buffers.back().get();
     im.wpos = 0;
 }
@@ -35,21 +37,10 @@ void init_image(Assembler& a) {
     a.ROMPOS = 0;
 }
 
-uint32_t write_position(const Assembler& a) { return a.image.total; }
-
 uint32_t rom_position(const Assembler& a) {
     const ObjBlock& b = a.image.blocks[a.image.cur];
     return b.rompos + (a.image.wpos - b.code);
 }
-
-ObjPos obj_reserve(Assembler& a, uint32_t n) {
-    ObjectImage& im = a.image;
-    // A statement that does not fit in the rest of the buffer continues in a new block.
-    if (im.wpos + n > OBJ_BUF) start_new_buffer(a);
-    return {im.cur, im.wpos - im.code};
-}
-
-bool obj_room(const Assembler& a, uint32_t n) { return a.image.wpos + n <= OBJ_BUF; }
 
 void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     ObjectImage& im = a.image;
@@ -67,29 +58,6 @@ void emit(Assembler& a, const uint8_t* bytes, uint32_t n) {
     }
     im.wpos += n;
     im.total += n;
-}
-
-void emit_byte(Assembler& a, uint8_t b) {
-    ObjectImage& im = a.image;
-    if (im.wpos >= OBJ_BUF) return emit(a, &b, 1);  // a new buffer first: the rare case
-    im.buf[im.wpos++] = b;
-    im.total++;
-}
-
-void emit_op(Assembler& a, uint8_t op, uint32_t n, uint32_t v) {
-    ObjectImage& im = a.image;
-    // One 4-byte write, little-endian: the opcode, the n bytes of v, zeros after them (where
-    // nothing has been written yet).
-    static constexpr uint32_t KEEP[4] = {0, 0xFF00, 0xFFFF00, 0xFFFFFF00};
-    uint32_t w = op | ((v << 8) & KEEP[n & 3]);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap32(w);
-#endif
-    // The counts move before the store, which could otherwise be taken to change them.
-    uint8_t* d = im.buf + im.wpos;
-    im.wpos += 1 + n;
-    im.total += 1 + n;
-    std::memcpy(d, &w, 4);
 }
 
 uint8_t* obj_byte(Assembler& a, ObjPos at, uint32_t k) {
