@@ -58,6 +58,39 @@ void P_REPT(Assembler& a) {
     e.chunk = a.levels[a.SOURCELEV].chunk_offset;
 }
 
+namespace {
+
+// The block goes round again from its first line, from a file's chunk brought back where need be.
+[[gnu::noinline]] void restart_reloaded(Assembler& a, Level& lv, const ReptEntry& e) {
+    reload_chunk(a, lv, e);
+    a.P = lv.text + e.pos;
+    a.LINE = e.first_line - 1;
+}
+
+[[gnu::always_inline]] inline void restart_block(Assembler& a, const ReptEntry& e) {
+    a.TOTALLINES += a.LINE - (e.first_line - 1);
+    Level& lv = a.levels[a.SOURCELEV];
+    uint32_t here = uint32_t(a.P - lv.text);
+    count_reread(a, here > e.pos ? uint64_t(here - e.pos) : uint64_t(a.LINE - (e.first_line - 1)) * REREAD_STEP);
+    if (is_file_level(lv.kind) && lv.chunk && lv.chunk_offset != e.chunk) return restart_reloaded(a, lv, e);
+    a.P = lv.text + e.pos;
+    a.LINE = e.first_line - 1;
+}
+
+// The reading position leaves this line: it is listed and its pending report made now.
+[[gnu::noinline]] void restart_listed(Assembler& a, const ReptEntry& e) {
+    if (a.ASSEMFLAGS & 4) {
+        list_line(a, a.P);
+        a.line_listed = true;
+    }
+    if (a.ASSEMFLAGS & 1) report_error(a, Msg::DefinedTwice, a.P);
+    restart_block(a, e);
+}
+
+}  // namespace
+
+// The common ENDR, neither listed nor with a report pending, makes no call that returns but the
+// last one.
 void P_ENDR(Assembler& a) {
     if (a.NUMREPTS == 0) ERROR_ROUT(a, Msg::TooManyEndrs);
     int32_t saved = a.SOURCELEV > 0 ? a.levels[a.SOURCELEV - 1].saved_repts : 0;
@@ -68,19 +101,8 @@ void P_ENDR(Assembler& a) {
         return;
     }
     e.remaining--;
-    // The reading position leaves this line: it is listed and its pending report made now.
-    if (a.ASSEMFLAGS & 4) {
-        list_line(a, a.P);
-        a.line_listed = true;
-    }
-    if (a.ASSEMFLAGS & 1) report_error(a, Msg::DefinedTwice, a.P);
-    a.TOTALLINES += a.LINE - (e.first_line - 1);
-    Level& lv = a.levels[a.SOURCELEV];
-    uint32_t here = uint32_t(a.P - lv.text);
-    count_reread(a, here > e.pos ? uint64_t(here - e.pos) : uint64_t(a.LINE - (e.first_line - 1)) * REREAD_STEP);
-    if (is_file_level(lv.kind) && lv.chunk && lv.chunk_offset != e.chunk) reload_chunk(a, lv, e);
-    a.P = lv.text + e.pos;
-    a.LINE = e.first_line - 1;
+    if (a.ASSEMFLAGS & 5) return restart_listed(a, e);
+    restart_block(a, e);
 }
 
 void P_IRP(Assembler& a) {
