@@ -70,8 +70,11 @@ void general_if(Assembler& a, const uint8_t* p) {
     skip_blanks(p);
     uint32_t e1 = CONVEXPRESS(a, p);
     if (a.EXPRESSFLAGS & 0x80) ERROR_ROUT(a, Msg::MustEvaluate);
-    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
-    if (*p == ';' || *p == '\n') {
+    // The usual IF ends its line right after the expression: the reading position stays at
+    // the CR (the line end passes it and the LF as one, a skip from the next line on).
+    if (!(p[0] == '\r' && p[1] == '\n'))
+        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (*p == ';' || *p == '\n' || *p == '\r') {
         a.NUMIFS++;
         a.P = const_cast<uint8_t*>(p);
         decide(a, e1 != 0);

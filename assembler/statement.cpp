@@ -282,6 +282,12 @@ void parse_statement(Assembler& a) {
     uint64_t key4 = w & 0xDFDFDFDFu;
     if (dispatch(a, KEYWORD_TABLE.find(slots, key4), key4, p + 4)) return;
     a.P = p;
+    // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.  Folded, the
+    // first two bytes are IF only when they are those two letters.
+    if ((w & 0xDFDFu) == pack("IF")) {
+        P_IF(a, p);
+        return;
+    }
     uint8_t c = *p;
     if (c == '\r' || c == ';' || c == '*') return;
     if (c == '=') {
@@ -309,11 +315,6 @@ void parse_statement(Assembler& a) {
     }
     if (n < 8) key &= (uint64_t(1) << (8 * n)) - 1;
     uint8_t* q = p + n;
-    // A word beginning with IF, of any length: IFEQZEROVALUE is IFEQ of ZEROVALUE.
-    if (n >= 2 && (key & 0xFFFF) == pack("IF")) {
-        P_IF(a, p);
-        return;
-    }
     if (n >= 1 && (n < 8 || KWLETTER[*q] == 0)) {  // a word of more than 8 letters is no keyword
         if (dispatch(a, KEYWORD_TABLE.find(slots, key), key, q)) return;
         if (MODE == 0 && n == 5 && key == pack("ERROR") && *q == '+' && is_separator(q[1])) {
