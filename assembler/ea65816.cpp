@@ -263,7 +263,7 @@ Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) 
             x = x * 256 + d * 16 + e;
             q += 2;
         }
-        if (q == s || q - s > 8) return false;
+        if (size_t(q - s) - 1 > 7) return false;  // none, or more than eight
     } else {
         const uint8_t* s = q;
         for (;;) {
@@ -278,7 +278,7 @@ Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) 
             x = x * 100 + d * 10 + e;
             q += 2;
         }
-        if (q == s || q - s > 9) return false;
+        if (size_t(q - s) - 1 > 8) return false;  // none, or more than nine
     }
     p = q;
     v = x;

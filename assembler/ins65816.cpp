@@ -16,15 +16,20 @@ constexpr uint32_t LONGA_SET = 0xFFFFFFFFu;  // the value of LONGA and LONGI whe
 
 constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 
+// Places one instruction whose operand is deferred: the opcode and zeros as placeholder, then
+// its record.  A routine of its own, so that the handlers keep fewer values over their calls.
+[[gnu::noinline]] void put_deferred(Assembler& a, uint8_t op, uint32_t n, uint8_t kind) {
+    ObjPos at = obj_reserve(a, 1 + n);
+    uint32_t pc = a.PCADDR;
+    emit_op(a, op, n, 0);
+    defer(a, kind, at, pc);
+}
+
 // Places one instruction: the opcode and `n` operand bytes of `v`.  A deferred value gets its
-// record now, when nothing can abandon the statement any more, and zeros as placeholder.
+// record now, when nothing can abandon the statement any more.
 [[gnu::always_inline]] inline void put(Assembler& a, uint8_t op, uint32_t n, uint32_t v, bool deferred, uint8_t kind) {
+    if (deferred) return put_deferred(a, op, n, kind);
     obj_reserve(a, 1 + n);
-    if (deferred) {
-        // The room is made: asked again, the same place, which only a deferred record needs.
-        defer(a, kind, obj_reserve(a, 1 + n), a.PCADDR);
-        v = 0;
-    }
     emit_op(a, op, n, v);
 }
 
