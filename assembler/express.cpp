@@ -596,24 +596,50 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     }
 }
 
-// operator_chain, with the commonest case first: one operator that cannot fail and a number, then
-// the end (C0&$FF, U0&$FFFF, C0*2).  That case is reduced here, in a routine that calls nothing
-// that returns, so that it needs no frame; any other goes on to operator_chain from `p`.
+// A number of the fronts below at `q`: "$" and hexadecimal digits, or a few decimal digits
+// without suffix, as read_expr reads them; false for anything else.
+[[gnu::always_inline]] inline bool front_number(Assembler& a, const uint8_t*& q, uint32_t& v) {
+    if (*q == '$') {
+        ++q;
+        v = read_hex(a, q, nullptr);
+        q += (*q | 0x20) == 'h';  // the H of $12H
+        return true;
+    }
+    if (*q < '0' || *q > '9') return false;
+    const uint8_t* s = q;
+    v = 0;
+    while (*q >= '0' && *q <= '9') v = v * 10 + uint32_t(*q++ - '0');
+    return q - s <= 12 && !NUMBER_GOES_ON[*q];
+}
+
+// after_operand's second step, for 0*4+$10: `acc` is the value up to the operator `code` at `q`
+// (one that cannot fail).  Another such operator of no higher priority and a number, then the end,
+// are reduced here; anything else goes on to operator_chain from `p`, the first operand `v`.
+[[gnu::noinline]] ExprValue second_operator(Assembler& a, const uint8_t* p, uint32_t v, const uint8_t* q,
+                                            uint32_t acc, uint8_t code) {
+    uint8_t next = SIMPLE_OPTAB[*q];
+    if (next && priority_of(next) <= priority_of(code)) {
+        ++q;
+        uint32_t right;
+        if (front_number(a, q, right) && is_endexp(*q)) return {apply_cannot_fail(next, acc, right), q};
+    }
+    return operator_chain(a, p, v, false);
+}
+
+// operator_chain, with the commonest cases first: one or two operators that cannot fail, of
+// falling or equal priority, each followed by a number, then the end (C0&$FF, U0&$FFFF, C0*2,
+// 0*4+$10).  Those are reduced here and in second_operator, routines that call nothing that
+// returns, so that they need no frame; any other goes on to operator_chain from `p`.
 [[gnu::noinline]] ExprValue after_operand(Assembler& a, const uint8_t* p, uint32_t v, bool ref) {
     uint8_t code = SIMPLE_OPTAB[*p];
     if (code && !(a.EXPRESSFLAGS & 0xC0)) {
+        // `ref` is false: a name not defined yet has set bit 7 of EXPRESSFLAGS.
         const uint8_t* q = p + 1;
-        uint32_t right = 0;
-        if (*q == '$') {
-            ++q;
-            right = read_hex(a, q, nullptr);
-            q += (*q | 0x20) == 'h';  // the H of $12H
-            if (is_endexp(*q)) return {apply_cannot_fail(code, v, right), q};
-        } else if (*q >= '0' && *q <= '9') {
-            // A few decimal digits without suffix, as read_expr reads them.
-            const uint8_t* s = q;
-            while (*q >= '0' && *q <= '9') right = right * 10 + uint32_t(*q++ - '0');
-            if (q - s <= 12 && is_endexp(*q)) return {apply_cannot_fail(code, v, right), q};
+        uint32_t right;
+        if (front_number(a, q, right)) {
+            uint32_t acc = apply_cannot_fail(code, v, right);
+            if (is_endexp(*q)) return {acc, q};
+            return second_operator(a, p, v, q, acc, code);
         }
     }
     return operator_chain(a, p, v, ref);
