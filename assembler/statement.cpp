@@ -103,6 +103,21 @@ constexpr uint64_t find_multiplier() {
 constexpr uint64_t KEY_MUL = find_multiplier();
 static_assert(KEY_MUL != 0, "no perfect multiplier for the keyword index");
 
+// SYMBOLCHAR classes of a line's first character.
+enum : uint8_t { SC_LABEL = 0, SC_EOL = 1, SC_BAD = 2, SC_COMMENT = 127, SC_CR = 254, SC_SPACE = 255 };
+
+constexpr std::array<uint8_t, 256> make_symbolchar() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = SC_BAD;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = SC_LABEL;
+    t['_'] = t['.'] = t['{'] = t['|'] = t['}'] = t['~'] = t[127] = SC_LABEL;
+    t[26] = SC_EOL;
+    t['*'] = t[';'] = SC_COMMENT;
+    t['\r'] = SC_CR;
+    t[' '] = t['\t'] = SC_SPACE;
+    return t;
+}
+
 struct KeywordTable {
     std::array<uint8_t, size_t(1) << SLOT_BITS> slot[2]{};  // per PARSETYPE: entry number, 0 = none
     // A keyword as the dispatcher needs it: the key it compares and the handler it calls, in
@@ -111,6 +126,10 @@ struct KeywordTable {
     std::array<uint64_t, NKEYWORDS + 1> key{~uint64_t(0)};
     std::array<Handler, NKEYWORDS + 1> handler{};
     std::array<bool, NKEYWORDS + 1> suffix{};  // "." may follow
+    // The statement loop's other tables, beside the index, so that one base address reaches
+    // them all: SYMBOLCHAR, and SEPARATOR for the end of a keyword.
+    std::array<uint8_t, 256> symbolchar = make_symbolchar();
+    std::array<bool, 256> separator = SEPARATOR;
     unsigned find(const std::array<uint8_t, size_t(1) << SLOT_BITS>& slots, uint64_t key) const {
         return slots[slot_of(key, KEY_MUL)];
     }
@@ -130,6 +149,7 @@ constexpr KeywordTable make_keyword_table() {
     return t;
 }
 constexpr KeywordTable KEYWORD_TABLE = make_keyword_table();
+constexpr const std::array<uint8_t, 256>& SYMBOLCHAR = KEYWORD_TABLE.symbolchar;
 
 // No keyword begins with IF: such words go to P_IF whatever follows, after the index missed.
 constexpr bool none_begins_with_if() {
@@ -165,21 +185,6 @@ std::vector<KeywordName> keyword_names() {
 
 namespace {
 
-// SYMBOLCHAR classes of a line's first character.
-enum : uint8_t { SC_LABEL = 0, SC_EOL = 1, SC_BAD = 2, SC_COMMENT = 127, SC_CR = 254, SC_SPACE = 255 };
-
-constexpr std::array<uint8_t, 256> make_symbolchar() {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = SC_BAD;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = SC_LABEL;
-    t['_'] = t['.'] = t['{'] = t['|'] = t['}'] = t['~'] = t[127] = SC_LABEL;
-    t[26] = SC_EOL;
-    t['*'] = t[';'] = SC_COMMENT;
-    t['\r'] = SC_CR;
-    t[' '] = t['\t'] = SC_SPACE;
-    return t;
-}
-constexpr std::array<uint8_t, 256> SYMBOLCHAR = make_symbolchar();
 
 void P_END(Assembler& a) {
     // The line ends as usual; the level ends where its next line would begin.
@@ -250,7 +255,7 @@ inline bool dispatch(Assembler& a, unsigned i, uint64_t key, uint8_t* q) {
     // Most statements are keywords: a match is laid out as the straight path.
     if (__builtin_expect(KEYWORD_TABLE.key[i] != key, 0)) return false;
     uint8_t next = *q;  // read only after the letters before it matched
-    bool ends = is_separator(next) || (next == '.' && KEYWORD_TABLE.suffix[i]);
+    bool ends = KEYWORD_TABLE.separator[next] || (next == '.' && KEYWORD_TABLE.suffix[i]);
     if (__builtin_expect(!ends, 0)) return false;
     a.P = q;
     KEYWORD_TABLE.handler[i](a);
