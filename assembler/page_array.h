@@ -43,16 +43,14 @@ public:
     const T* end() const { return data_ + size_; }
 
     void push_back(const T& v) {
-        if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
-        if (size_ == ready_) make_ready();
+        if (size_ == ready_) make_room();
         ::new (static_cast<void*>(data_ + size_)) T(v);
         ++size_;
     }
 
     // A new record of default values at the end, built in place.
     T& append() {
-        if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
-        if (size_ == ready_) make_ready();
+        if (size_ == ready_) make_room();
         return *::new (static_cast<void*>(data_ + size_++)) T();
     }
 
@@ -91,6 +89,13 @@ private:
         if (data_) pages::unmap(data_, cap_bytes_);
         data_ = nullptr;
         size_ = cap_ = cap_bytes_ = ready_ = 0;
+    }
+
+    // Room for the next record, when the present pages are full (size_ <= ready_ <= cap_, so a
+    // full array is among them): out of line, so that an append is a test and a store.
+    [[gnu::noinline]] void make_room() {
+        if (size_ == cap_) reserve(cap_ ? 2 * cap_ : INITIAL_BYTES / sizeof(T));
+        make_ready();
     }
 
     // The array is filled from its start: the pages of the next records are made present
