@@ -38,8 +38,13 @@ size_t lone_lfs(const uint8_t* t, size_t n) {
     size_t b = 1;
     for (; b < n; b += 4096) {
         size_t e = b + 4096 < n ? b + 4096 : n;
+        uint8_t lanes[64] = {};  // 64 bytes at a step, two vectors wide, reduced once a block
+        size_t i = b;
+        for (; i + 64 <= e; i += 64)
+            for (size_t k = 0; k < 64; ++k) lanes[k] |= uint8_t(-(t[i + k] == '\n') & ~-(t[i + k - 1] == '\r'));
         uint8_t any = 0;
-        for (size_t i = b; i < e; ++i) any |= uint8_t(-(t[i] == '\n') & ~-(t[i - 1] == '\r'));
+        for (; i < e; ++i) any |= uint8_t(-(t[i] == '\n') & ~-(t[i - 1] == '\r'));
+        for (uint8_t x : lanes) any |= x;
         if (any) break;
     }
     while (b < n) {
