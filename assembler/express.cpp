@@ -687,31 +687,30 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     return {0, q};
 }
 
-// An expression that begins with a name (see CONVEXPRESS).  The commonest, a defined global
-// label of at most seven characters, is answered by the cache of short names that find_global
-// asks first (a slot that holds the name holds the lookup's answer), in a routine that needs no
-// frame: the name is read into a register as read_name reads it, and no NameKey is filled in.
-// Any other name goes to name_lookup_expression, which reads it again.
+// An expression that begins with the name of a global label (see CONVEXPRESS; a local one goes
+// to name_lookup_expression).  The commonest, a defined label of at most seven characters, is
+// answered by the cache of short names that find_global asks first (a slot that holds the name
+// holds the lookup's answer), in a routine that needs no frame: the name is read into a register
+// as read_name reads it, and no NameKey is filled in.  Any other name goes to
+// name_lookup_expression, which reads it again.
 [[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
-    if (*p != '.') {
-        uint64_t head = FOLDED[p[0]];
-        size_t n = 1;
+    uint64_t head = FOLDED[p[0]];
+    size_t n = 1;
 #pragma GCC unroll 7
-        for (; n < 8; ++n) {
-            uint64_t c = ENDADDSYM[p[n]];
-            if (!c) break;
-            head |= c << (8 * n);
-        }
-        if (n < 8) {
-            const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
-            if (slot.head == head) {
-                const Symbol& s = a.syms[slot.rec];
-                if (!(s.flags & (SF_UNDEF | SF_EXTERN))) {
-                    const uint8_t* q = p + n;
-                    a.EXPRESSFLAGS = uint8_t(s.flags & 0x3F);
-                    if (!is_endexp(*q)) return after_operand(a, q, s.value, false);
-                    return {s.value, q};
-                }
+    for (; n < 8; ++n) {
+        uint64_t c = ENDADDSYM[p[n]];
+        if (!c) break;
+        head |= c << (8 * n);
+    }
+    if (n < 8) {
+        const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
+        if (slot.head == head) {
+            const Symbol& s = a.syms[slot.rec];
+            if (!(s.flags & (SF_UNDEF | SF_EXTERN))) {
+                const uint8_t* q = p + n;
+                a.EXPRESSFLAGS = uint8_t(s.flags & 0x3F);
+                if (!is_endexp(*q)) return after_operand(a, q, s.value, false);
+                return {s.value, q};
             }
         }
     }
@@ -784,8 +783,8 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
 }
 
 // EXPRESSION_START: what the first character of an expression begins, for read_expr (0: anything
-// the full reader takes).
-constexpr uint8_t ES_NAME = 1, ES_HEX = 2, ES_DIGIT = 3, ES_BRACKET = 4;
+// the full reader takes).  ES_NAME: a global name, ES_LOCAL: a local one (the dot).
+constexpr uint8_t ES_NAME = 1, ES_HEX = 2, ES_DIGIT = 3, ES_BRACKET = 4, ES_LOCAL = 5;
 constexpr std::array<uint8_t, 256> make_expression_start() {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
@@ -794,6 +793,7 @@ constexpr std::array<uint8_t, 256> make_expression_start() {
     }
     t['$'] = ES_HEX;
     t['('] = ES_BRACKET;
+    t['.'] = ES_LOCAL;
     return t;
 }
 constexpr std::array<uint8_t, 256> EXPRESSION_START = make_expression_start();
@@ -810,6 +810,8 @@ ExprValue read_expr(Assembler& a, const uint8_t* p) {
     // In the order of their counts in ordinary sources: names, then numbers.
     if (start == ES_NAME) {
         return name_expression(a, p);
+    } else if (start == ES_LOCAL) {
+        return name_lookup_expression(a, p);
     } else if (start == ES_HEX) {
         ++q;
         v = read_hex(a, q, nullptr);
