@@ -446,39 +446,8 @@ OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, cons
         return FORM_PLAIN;
     } else if (start == OS_NUMBER) {
         if (!plain_number(p, v) || !known_address(p, v, rules, ea)) return FORM_EXPRESSION;
-    } else if (start == OS_SQUARE) {
-        // [dp], [dp],Y and [abs].
-        if (rules & RULE_FORCED) return FORM_OTHER;
-        ++p;
-        if (!plain_number(p, v) || (v & 0x80000000u) || *p != ']') return FORM_OTHER;
-        ++p;
-        if (low16(v) <= 0xFF) {
-            ea.mode = EA_INDL;
-            if (*p == ',') {
-                if (upper(p[1]) != 'Y') return FORM_OTHER;
-                p += 2;
-                ea.mode = EA_INDLY;
-            }
-            ea.value = v & 0xFF;
-        } else {
-            if (v >> 16) return FORM_OTHER;
-            ea.mode = EA_ABSINDL;
-            ea.value = v;
-        }
-    } else if (start == OS_BRACKET) {
-        // (dp),Y and (dp): the bracket closes after the number, and the expression there.
-        if (rules & RULE_FORCED) return FORM_OTHER;
-        const uint8_t* q = p + 1;
-        if (!plain_digits(q, v) || *q != ')' || !is_endexp(q[1]) || low16(v) > 0xFF) return FORM_OTHER;
-        p = q + 1;
-        if (*p == ',') {
-            if (upper(p[1]) != 'Y') return FORM_OTHER;
-            p += 2;
-            ea.mode = EA_INDY;
-        } else {
-            ea.mode = EA_IND;
-        }
-        ea.value = low16(v);
+    } else if (start == OS_SQUARE || start == OS_BRACKET) {
+        return (rules & RULE_FORCED) ? FORM_OTHER : FORM_INDIRECT;
     } else {
         return FORM_OTHER;
     }
@@ -486,4 +455,43 @@ OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, cons
     a.EXPRESSFLAGS = 0;
     end = p;
     return FORM_PLAIN;
+}
+
+bool plain_indirect_ea(Assembler& a, const uint8_t* p, Ea& ea, const uint8_t*& end) {
+    uint32_t v;
+    if (*p == '[') {
+        // [dp], [dp],Y and [abs].
+        ++p;
+        if (!plain_number(p, v) || (v & 0x80000000u) || *p != ']') return false;
+        ++p;
+        if (low16(v) <= 0xFF) {
+            ea.mode = EA_INDL;
+            if (*p == ',') {
+                if (upper(p[1]) != 'Y') return false;
+                p += 2;
+                ea.mode = EA_INDLY;
+            }
+            ea.value = v & 0xFF;
+        } else {
+            if (v >> 16) return false;
+            ea.mode = EA_ABSINDL;
+            ea.value = v;
+        }
+    } else {
+        // (dp),Y and (dp): the bracket closes after the number, and the expression there.
+        const uint8_t* q = p + 1;
+        if (!plain_digits(q, v) || *q != ')' || !is_endexp(q[1]) || low16(v) > 0xFF) return false;
+        p = q + 1;
+        if (*p == ',') {
+            if (upper(p[1]) != 'Y') return false;
+            p += 2;
+            ea.mode = EA_INDY;
+        } else {
+            ea.mode = EA_IND;
+        }
+        ea.value = low16(v);
+    }
+    a.EXPRESSFLAGS = 0;  // what the expression reader leaves after a number
+    end = p;
+    return true;
 }

@@ -72,6 +72,21 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
     operand_instruction(a, tab, rules, p);
 }
 
+// The same for an operand that begins with a bracket: a plain pointer takes a short path.
+[[gnu::noinline, gnu::flatten]] void indirect_instruction(Assembler& a, const OpTable& tab, uint8_t rules, const uint8_t* p) {
+    Ea ea;
+    const uint8_t* end;
+    if (plain_indirect_ea(a, p, ea, end) && is_separator(*end)) {
+        const OpEntry& e = tab[ea.mode];
+        if (e.op != 0 && obj_room(a, 1 + e.bytes)) {
+            a.P = const_cast<uint8_t*>(end);
+            emit_op(a, e.op, e.bytes, ea.value);
+            return;
+        }
+    }
+    operand_instruction(a, tab, rules, p);
+}
+
 // A multi-mode instruction other than JMP and JSR.  The commonest operands take a short path
 // that calls nothing, when the instruction has their mode and their bytes fit in the object
 // buffer; every other statement, and every one that holds an error, goes the full way.
@@ -94,6 +109,7 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
         break;
     case FORM_IMMEDIATE: return immediate_instruction(a, tab, rules, p);
     case FORM_EXPRESSION: return expression_instruction(a, tab, rules, p);
+    case FORM_INDIRECT: return indirect_instruction(a, tab, rules, p);
     default: break;
     }
     operand_instruction(a, tab, rules, p);

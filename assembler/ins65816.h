@@ -191,6 +191,7 @@ enum OperandForm : uint8_t {
     FORM_PLAIN,       // read: see plain_ea
     FORM_IMMEDIATE,   // # and an expression, for immediate_ea
     FORM_EXPRESSION,  // an expression, maybe indexed, for expression_ea
+    FORM_INDIRECT,    // ( or [ without a suffix that forces a form, for plain_indirect_ea
     FORM_OTHER,       // any other operand, for GETEA
 };
 
@@ -202,6 +203,10 @@ enum OperandForm : uint8_t {
 // the number: FORM_PLAIN.  Any other operand, and one that GETEA could refuse, it leaves to the
 // reader of its form and changes nothing.
 OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
+
+// The same for the plain pointers of (dp), (dp),Y, [dp], [dp],Y and [abs], at a "(" or "[":
+// true when it read one; false, having changed nothing, for any other operand.
+bool plain_indirect_ea(Assembler& a, const uint8_t* p, Ea& ea, const uint8_t*& end);
 
 // GETEA's readers of two forms, for operands that plain_ea leaves to them, at p as GETEA: they
 // read the operand as GETEA would and move p just after it.
