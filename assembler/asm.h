@@ -511,16 +511,24 @@ void read_long_name(Assembler& a, const uint8_t*& p, NameKey& k, const uint8_t* 
 // Reads and folds the name at p; its first character is taken as it is, the others while `more`
 // gives them.  The first eight, where nearly every name ends, are gathered in a register and go
 // into the key in one store.
-inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more = ENDADDSYM.data()) {
-    const uint8_t* p = pos;
-    uint64_t head = FOLDED[p[0]];
+// The first eight characters of the name at p as read_name reads them, into `head`; returns the
+// count of them, 8 when the name may go on.
+inline size_t read_head(const uint8_t* p, uint64_t& head, const uint8_t* more = ENDADDSYM.data()) {
+    uint64_t h = FOLDED[p[0]];
     size_t n = 1;
 #pragma GCC unroll 7
     for (; n < 8; ++n) {
         uint64_t c = more[p[n]];
         if (!c) break;
-        head |= c << (8 * n);
+        h |= c << (8 * n);
     }
+    head = h;
+    return n;
+}
+inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more = ENDADDSYM.data()) {
+    const uint8_t* p = pos;
+    uint64_t head;
+    size_t n = read_head(p, head, more);
     std::memcpy(k.text, &head, 8);
     if (n == 8) return read_long_name(a, pos, k, more);
     pos = p + n;

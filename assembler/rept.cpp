@@ -15,6 +15,29 @@ constexpr std::array<bool, 256> make_irp_item_char() {
 }
 constexpr std::array<bool, 256> IRP_ITEM_CHAR = make_irp_item_char();
 
+// ADDSYMBOL for the symbol of an IRP line.  From the line's second repetition on, that is a
+// redefinable global symbol in the cache of short names, whose record ADDSYMBOL would only take:
+// that is done here with the name in a register.
+uint32_t irp_symbol(Assembler& a, const uint8_t*& p) {
+    if (*p != '.') {
+        uint64_t head;
+        size_t n = read_head(p, head);
+        if (n < 8) {
+            const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
+            if (slot.head == head && (a.syms[slot.rec].flags & SF_SET)) {
+                a.OLDPARENTPTR = a.PARENTPTR;
+                a.OLDLOCSYMTX = a.LOCSYMTXPTR;
+                a.LASTSYMPTR = slot.rec;
+                a.stmt_has_label = true;
+                a.label_was_global = false;
+                p += n;
+                return slot.rec;
+            }
+        }
+    }
+    return ADDSYMBOL(a, p);
+}
+
 // The repetition number of the innermost block (0 for the first), or "Not in REPT loop".
 uint32_t repetition(Assembler& a) {
     if (a.NUMREPTS == 0) ERROR_ROUT(a, Msg::NotInRept);
@@ -111,7 +134,7 @@ void P_IRP(Assembler& a) {
     const uint8_t* p = a.P;
     uint8_t dup = uint8_t(a.ASSEMFLAGS & 1);  // a duplicate label of the line itself
     a.ASSEMFLAGS &= uint8_t(~1);
-    uint32_t r = ADDSYMBOL(a, p);
+    uint32_t r = irp_symbol(a, p);
     bool twice = a.ASSEMFLAGS & 1;
     a.ASSEMFLAGS |= dup;
     a.P = const_cast<uint8_t*>(p);
