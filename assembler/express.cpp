@@ -653,9 +653,9 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
     return {r.value, r.end};
 }
 
-// name_expression for the names that the cache of short names does not answer: the name read
-// in full and looked up.  The commonest, a defined name, has its flags stored once, with no token
-// list.
+// An expression that begins with a local name, or with a global one that the cache of short names
+// does not answer (see name_expression): the name read in full and looked up.  The commonest, a
+// defined name, has its flags stored once, with no token list.
 [[gnu::noinline]] ExprValue name_lookup_expression(Assembler& a, const uint8_t* p) {
     const uint8_t* q = p;
     bool local = *q == '.';
