@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host.h"
 #include "messages.h"
@@ -80,7 +83,9 @@ constexpr uint8_t LV_MORE = 4;
 constexpr uint8_t LV_RUN = 8;
 
 constexpr size_t CHUNK = 32768;
-constexpr size_t CHUNK_BUF = 2 * CHUNK + 16;  // room for LF-only text widened to CR LF
+// Room for LF-only text widened to CR LF, its end mark and 0, and CHUNK_TAIL bytes after them.
+constexpr size_t CHUNK_TAIL = 16;
+constexpr size_t CHUNK_BUF = 2 * CHUNK + 8 + CHUNK_TAIL;
 constexpr int MAX_LEVELS = 32;
 constexpr size_t PF_BUF = 200;    // formatted output and RUN buffers
 constexpr size_t RUN_TEXT = 197;  // RUN text before its CR LF and end mark
@@ -410,12 +415,20 @@ bool is_file_level(uint8_t kind);
 // The start of the line after the one that p is in: past its LF, or at the end-of-level mark
 // when the text ends first.  The text in a file level's chunk buffer holds no mark but the one
 // after its last LF (read_chunk cuts it at the first), so that there, away from the mark, the
-// LF is searched for eight bytes at a time, as far as the buffer reaches (the eight bytes after
-// the mark are set, and never decide: the LF comes first).
+// LF is searched for sixteen (or eight) bytes at a time, as far as the buffer reaches (the
+// CHUNK_TAIL bytes after the mark are set, and never decide: the LF comes first).
 inline bool text_in_chunk(const Level& lv) { return (lv.kind & (LV_FILE | LV_MORE)) && lv.text == lv.chunk.get(); }
 // `chunked`: text_in_chunk(lv), for callers that ask once for many lines.
 inline uint8_t* line_after(const Level& lv, uint8_t* p, bool chunked) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__SSE2__)
+    if (chunked && *p != 26) {
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (const uint8_t* last = lv.text + CHUNK_BUF - 16; p <= last; p += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) return p + __builtin_ctz(m) + 1;
+        }
+    }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (chunked && *p != 26) {
         for (const uint8_t* last = lv.text + CHUNK_BUF - 8; p <= last; p += 8) {
             uint64_t w;

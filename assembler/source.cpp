@@ -101,7 +101,7 @@ bool read_chunk(Assembler& a, Level& lv) {
         }
         buf[len] = 26;
         buf[len + 1] = 0;
-        std::memset(buf + len + 2, 0, 8);  // line_after may read these, after the last LF
+        std::memset(buf + len + 2, 0, CHUNK_TAIL);  // line_after may read these, after the last LF
         return true;
     }
     if (len < CHUNK) {
@@ -131,7 +131,7 @@ bool read_chunk(Assembler& a, Level& lv) {
     }
     buf[len] = 26;
     buf[len + 1] = 0;
-    std::memset(buf + len + 2, 0, 8);  // line_after may read these, after the last LF
+    std::memset(buf + len + 2, 0, CHUNK_TAIL);  // line_after may read these, after the last LF
     return true;
 }
 
