@@ -691,17 +691,11 @@ inline uint32_t apply_cannot_fail(uint8_t code, uint32_t l, uint32_t r) {
 // to name_lookup_expression).  The commonest, a defined label of at most seven characters, is
 // answered by the cache of short names that find_global asks first (a slot that holds the name
 // holds the lookup's answer), in a routine that needs no frame: the name is read into a register
-// as read_name reads it, and no NameKey is filled in.  Any other name goes to
+// by read_head, as read_name reads it, and no NameKey is filled in.  Any other name goes to
 // name_lookup_expression, which reads it again.
 [[gnu::noinline]] ExprValue name_expression(Assembler& a, const uint8_t* p) {
-    uint64_t head = FOLDED[p[0]];
-    size_t n = 1;
-#pragma GCC unroll 7
-    for (; n < 8; ++n) {
-        uint64_t c = ENDADDSYM[p[n]];
-        if (!c) break;
-        head |= c << (8 * n);
-    }
+    uint64_t head;
+    size_t n = read_head(p, head);
     if (n < 8) {
         const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
         if (slot.head == head) {
