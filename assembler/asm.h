@@ -168,7 +168,7 @@ public:
     const char* store(const std::string& s) { return store(s.data(), s.size()); }
 
 private:
-    char* new_block(size_t n);
+    [[gnu::noinline]] char* new_block(size_t n);  // once per 64 KB: out of its callers' way
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cur_ = nullptr;
     size_t used_ = 0, size_ = 0;

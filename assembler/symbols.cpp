@@ -265,7 +265,8 @@ namespace {
 
 // The name and its 0, copied a word at a time into room for them and NAME_SLACK bytes more.
 void copy_name(char* d, const NameKey& k) {
-    for (size_t i = 0; i <= k.n; i += 8) std::memcpy(d + i, k.text + i, 8);
+    size_t n = k.n;  // read once: the stores may be taken to change it
+    for (size_t i = 0; i <= n; i += 8) std::memcpy(d + i, k.text + i, 8);
 }
 
 }  // namespace
