@@ -2,6 +2,7 @@
 // instruction handlers keep.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -151,6 +152,53 @@ TEST(Selectors, EndWithTheirStatement) {
     std::vector<uint8_t> want = {0xAD, 0x12, 0x00, 0xA5, 0x12, 0x4C, 0x34, 0x12, 0xA5, 0x12,
                                  0xAF, 0x12, 0x00, 0x00, 0xA5, 0x12, 0xA9, 0x01};
     EXPECT_EQ(t.code(), want);
+}
+
+// GETEA's short path reads what GETEA reads: for every operand it takes, the same mode, value
+// and end; an operand it leaves is left for the reader of its form.
+TEST(ShortPath, AgreesWithGetea) {
+    Assembly t(" org 0,0\n");  // an assembler in its state after a run, for GETEA's reader
+    Assembler& a = *t.a;
+    const char* numbers[] = {"$0",   "$00",   "$12",  "$FF",     "$100",      "$1234",     "$FFFF",   "$10000",
+                             "$7E0000", "$FFFFFF", "$12345678", "$80000000", "$FFFFFFFF", "$123456789", "$",
+                             "0",    "1",     "255",  "256",     "65535",     "65536",     "999999999", "1234567890",
+                             "0099", "$0001", "12H",  "$12h",    "1A",        "$12+1",     "5*2",       "$ab"};
+    const char* forms[] = {"#%s", "%s", "%s,X", "%s,y", "%s,S", "%s,Z", "%s,", "(%s)", "(%s),Y", "(%s),X",
+                           "(%s,X)", "[%s]", "[%s],Y", "[%s],X", "(%s)+1", "%s ;c", "%s)"};
+    const uint8_t rules[] = {0, RULE_IMM16, RULE_LONG, RULE_DP, RULE_WORD | RULE_IMM16};
+    int taken = 0;
+    for (const char* n : numbers)
+        for (const char* f : forms)
+            for (uint8_t r : rules) {
+                char text[64];
+                std::snprintf(text, sizeof text, f, n);
+                std::string line = std::string(text) + "\r\n\x1a";
+                const uint8_t* p = reinterpret_cast<const uint8_t*>(line.c_str());
+                Ea ea;
+                const uint8_t* end = nullptr;
+                bool plain;
+                if (*p == '(' || *p == '[') {
+                    if (r & RULE_FORCED) continue;
+                    plain = plain_indirect_ea(a, p, ea, end);
+                } else {
+                    plain = plain_ea(a, p, r, ea, end) == FORM_PLAIN;
+                }
+                if (!plain) continue;
+                ++taken;
+                const uint8_t* q = p;
+                Ea full;
+                try {
+                    full = GETEA(a, LDATAB, q, r);
+                } catch (const StatementAbandoned&) {
+                    ADD_FAILURE() << text << " rules " << int(r) << ": taken by the short path, refused by GETEA";
+                    continue;
+                }
+                EXPECT_EQ(ea.mode, full.mode) << text << " rules " << int(r);
+                EXPECT_EQ(ea.value, full.value) << text << " rules " << int(r);
+                EXPECT_FALSE(full.deferred) << text;
+                EXPECT_EQ(end, q) << text << " rules " << int(r);
+            }
+    EXPECT_GT(taken, 100);
 }
 
 // A statement abandoned after a forward reference leaves no record behind that could patch the
