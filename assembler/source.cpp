@@ -25,29 +25,38 @@ const char* TextPool::store(const char* s, size_t n) {
 
 namespace {
 
-// The LFs of t[0, n) that no CR precedes.  A branch-free count, which the compiler turns into
-// vector code, so that CR LF text costs one quick scan; where the processor has wider vectors,
-// a copy of the routine uses them.
+// The first block of t[0, n) that may hold an LF that no CR precedes or an end-of-level mark:
+// 0 for the first byte, then 1 + a multiple of 4096; n when there is none.  Most text has
+// neither, so the blocks are only asked whether they hold one, which needs no sums and no
+// search; the compiler turns the test into vector code, and where the processor has wider
+// vectors a copy of the routine uses them.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-size_t lone_lfs(const uint8_t* t, size_t n) {
-    size_t lone = t[0] == '\n';
-    // Most text has none: blocks are first only asked whether they hold one, which needs no
-    // sums, and the count begins at the first block that does.
-    size_t b = 1;
-    for (; b < n; b += 4096) {
+size_t first_odd_block(const uint8_t* t, size_t n) {
+    if (t[0] == '\n' || t[0] == 26) return 0;
+    for (size_t b = 1; b < n; b += 4096) {
         size_t e = b + 4096 < n ? b + 4096 : n;
         uint8_t lanes[64] = {};  // 64 bytes at a step, two vectors wide, reduced once a block
         size_t i = b;
         for (; i + 64 <= e; i += 64)
-            for (size_t k = 0; k < 64; ++k) lanes[k] |= uint8_t(-(t[i + k] == '\n') & ~-(t[i + k - 1] == '\r'));
+            for (size_t k = 0; k < 64; ++k)
+                lanes[k] |= uint8_t((-(t[i + k] == '\n') & ~-(t[i + k - 1] == '\r')) | -(t[i + k] == 26));
         uint8_t any = 0;
-        for (; i < e; ++i) any |= uint8_t(-(t[i] == '\n') & ~-(t[i - 1] == '\r'));
+        for (; i < e; ++i) any |= uint8_t((-(t[i] == '\n') & ~-(t[i - 1] == '\r')) | -(t[i] == 26));
         for (uint8_t x : lanes) any |= x;
-        if (any) break;
+        if (any) return b;
     }
-    while (b < n) {
+    return n;
+}
+
+// The LFs of t[from, n) that no CR precedes.  A branch-free count, in vector code as above.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+size_t lone_lfs(const uint8_t* t, size_t from, size_t n) {
+    size_t lone = from == 0 && n && t[0] == '\n';
+    for (size_t b = from ? from : 1; b < n;) {
         size_t e = b + 224 < n ? b + 224 : n;  // a multiple of the vector widths, at most 255
         uint8_t c = 0;  // byte-wide counts keep the vectors wide
         for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
@@ -57,10 +66,11 @@ size_t lone_lfs(const uint8_t* t, size_t n) {
     return lone;
 }
 
-// Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.
-size_t widen_line_ends(uint8_t* t, size_t n) {
-    if (!n) return n;
-    size_t lone = lone_lfs(t, n);
+// Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.  There
+// is none before `from` (first_odd_block).
+size_t widen_line_ends(uint8_t* t, size_t n, size_t from) {
+    if (from >= n) return n;
+    size_t lone = lone_lfs(t, from, n);
     if (!lone) return n;
     size_t out = n + lone;
     size_t w = out;
@@ -90,11 +100,12 @@ bool read_chunk(Assembler& a, Level& lv) {
         return false;
     }
     size_t len = size_t(n) > CHUNK ? CHUNK : size_t(n);
+    size_t odd = first_odd_block(buf, len);
     // The end-of-level mark inside a file ends the file's text there.
-    if (const void* eof = std::memchr(buf, 26, len)) {
+    if (const void* eof = odd < len ? std::memchr(buf + odd, 26, len - odd) : nullptr) {
         len = size_t(static_cast<const uint8_t*>(eof) - buf);
         lv.kind = LV_FILE;
-        len = widen_line_ends(buf, len);
+        len = widen_line_ends(buf, len, odd);
         if (len && buf[len - 1] != '\n') {
             buf[len++] = '\r';
             buf[len++] = '\n';
@@ -106,7 +117,7 @@ bool read_chunk(Assembler& a, Level& lv) {
     }
     if (len < CHUNK) {
         lv.kind = LV_FILE;
-        len = widen_line_ends(buf, len);
+        len = widen_line_ends(buf, len, odd);
         buf[len++] = '\r';
         buf[len++] = '\n';
     } else {
@@ -127,7 +138,7 @@ bool read_chunk(Assembler& a, Level& lv) {
             advance = keep;
         }
         lv.read_offset += uint32_t(advance);
-        len = widen_line_ends(buf, keep);
+        len = widen_line_ends(buf, keep, odd);
     }
     buf[len] = 26;
     buf[len + 1] = 0;
