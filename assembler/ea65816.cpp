@@ -247,38 +247,56 @@ Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) 
     const uint8_t* q = p;
     uint32_t x = 0;
     // The digits are counted once they have been read: a longer number is read again by the
-    // reader, and the value read here (modulo 2^32) is dropped.  Two digits a step: the
-    // character after a digit is still in the line.
+    // reader, and the value read here (modulo 2^32) is dropped.  The character after a digit
+    // is still in the line, so it may be read.
     if (*q == '$') {
         const uint8_t* s = ++q;
-        for (;;) {
-            uint32_t d = HEX_DIGIT[q[0]];
-            if (d == 0xFF) break;
-            uint32_t e = HEX_DIGIT[q[1]];
-            if (e == 0xFF) {
-                x = x * 16 + d;
-                ++q;
-                break;
+        // Most have two or four digits: up to four are read without a loop.
+        uint32_t d0 = HEX_DIGIT[q[0]];
+        if (d0 > 15) return false;
+        uint32_t d1 = HEX_DIGIT[q[1]];
+        if (d1 > 15) {
+            x = d0;
+            q += 1;
+        } else {
+            uint32_t d2 = HEX_DIGIT[q[2]];
+            if (d2 > 15) {
+                x = d0 << 4 | d1;
+                q += 2;
+            } else {
+                uint32_t d3 = HEX_DIGIT[q[3]];
+                if (d3 > 15) {
+                    x = d0 << 8 | d1 << 4 | d2;
+                    q += 3;
+                } else {
+                    x = d0 << 12 | d1 << 8 | d2 << 4 | d3;
+                    q += 4;
+                    for (uint32_t d; (d = HEX_DIGIT[*q]) <= 15; ++q) x = x << 4 | d;
+                }
             }
-            x = x * 256 + d * 16 + e;
-            q += 2;
         }
-        if (size_t(q - s) - 1 > 7) return false;  // none, or more than eight
+        if (size_t(q - s) > 8) return false;
     } else {
         const uint8_t* s = q;
-        for (;;) {
-            uint32_t d = uint32_t(q[0]) - '0';
-            if (d > 9) break;
-            uint32_t e = uint32_t(q[1]) - '0';
-            if (e > 9) {
-                x = x * 10 + d;
-                ++q;
-                break;
+        // Most have one to three digits: those are read without a loop.
+        uint32_t d0 = uint32_t(q[0]) - '0';
+        if (d0 > 9) return false;
+        uint32_t d1 = uint32_t(q[1]) - '0';
+        if (d1 > 9) {
+            x = d0;
+            q += 1;
+        } else {
+            uint32_t d2 = uint32_t(q[2]) - '0';
+            if (d2 > 9) {
+                x = d0 * 10 + d1;
+                q += 2;
+            } else {
+                x = d0 * 100 + d1 * 10 + d2;
+                q += 3;
+                for (uint32_t d; (d = uint32_t(*q) - '0') <= 9; ++q) x = x * 10 + d;
             }
-            x = x * 100 + d * 10 + e;
-            q += 2;
         }
-        if (size_t(q - s) - 1 > 8) return false;  // none, or more than nine
+        if (size_t(q - s) > 9) return false;
     }
     p = q;
     v = x;
