@@ -38,6 +38,7 @@ constexpr std::array<uint8_t, 256> make_folded() {
 
 }  // namespace
 
+// The name-character tables of asm.h.
 constexpr std::array<uint8_t, 256> ENDADDSYM = make_endaddsym();
 constexpr std::array<uint8_t, 256> FOLDED = make_folded();
 constexpr std::array<uint8_t, 256> CALL_NAME_CHAR = make_call_name_char();
@@ -255,14 +256,6 @@ bool is_global_label(const Symbol& s, const NameKey& k) {
 
 ShortName& short_slot(Assembler& a, const NameKey& k) { return a.short_names[k.hash & (SHORT_NAMES - 1)]; }
 
-}  // namespace
-
-// A global label of at most eight characters is looked up in the cache of short names first
-// (find_global): the name is the whole key, and a record there is the first of its name that is
-// a label (one is made only when the lookup of its name failed, and the one record that stops
-// being a label, a MACRO line's, leaves the cache), so a hit is the answer.
-namespace {
-
 // The name and its 0, copied a word at a time into room for them and NAME_SLACK bytes more.
 void copy_name(char* d, const NameKey& k) {
     size_t n = k.n;  // read once: the stores may be taken to change it
@@ -278,6 +271,10 @@ const char* store_name(Assembler& a, const NameKey& k) {
     return d;
 }
 
+// A global label of at most eight characters is looked up in the cache of short names first
+// (find_global): the name is the whole key, and a record there is the first of its name that is
+// a label (one is made only when the lookup of its name failed, and the one record that stops
+// being a label, a MACRO line's, leaves the cache), so a hit is the answer.
 uint32_t find_global_miss(Assembler& a, const NameKey& k) {
     auto match = [&](const Symbol& s) { return is_global_label(s, k); };
     if (k.n > 8) return recent_find(a, index_hash(k.hash, 0), match);
@@ -317,7 +314,6 @@ uint32_t find_local(Assembler& a, const NameKey& k) {
     }
     return found;
 }
-
 
 namespace {
 
