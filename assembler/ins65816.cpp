@@ -17,8 +17,9 @@ constexpr uint32_t LONGA_SET = 0xFFFFFFFFu;  // the value of LONGA and LONGI whe
 constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 
 // Places one instruction whose operand is deferred: the opcode and zeros as placeholder, then
-// its record.  A routine of its own, so that the handlers keep fewer values over their calls.
-[[gnu::noinline]] void put_deferred(Assembler& a, uint8_t op, uint32_t n, uint8_t kind) {
+// its record.  A routine of its own, so that the handlers keep fewer values over their calls,
+// with the making of the record inside it.
+[[gnu::noinline, gnu::flatten]] void put_deferred(Assembler& a, uint8_t op, uint32_t n, uint8_t kind) {
     ObjPos at = obj_reserve(a, 1 + n);
     uint32_t pc = a.PCADDR;
     emit_op(a, op, n, 0);
