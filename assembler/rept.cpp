@@ -15,27 +15,24 @@ constexpr std::array<bool, 256> make_irp_item_char() {
 }
 constexpr std::array<bool, 256> IRP_ITEM_CHAR = make_irp_item_char();
 
-// ADDSYMBOL for the symbol of an IRP line.  From the line's second repetition on, that is a
-// redefinable global symbol in the cache of short names, whose record ADDSYMBOL would only take:
-// that is done here with the name in a register.
-uint32_t irp_symbol(Assembler& a, const uint8_t*& p) {
-    if (*p != '.') {
-        uint64_t head;
-        size_t n = read_head(p, head);
-        if (n < 8) {
-            const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
-            if (slot.head == head && (a.syms[slot.rec].flags & SF_SET)) {
-                a.OLDPARENTPTR = a.PARENTPTR;
-                a.OLDLOCSYMTX = a.LOCSYMTXPTR;
-                a.LASTSYMPTR = slot.rec;
-                a.stmt_has_label = true;
-                a.label_was_global = false;
-                p += n;
-                return slot.rec;
-            }
-        }
-    }
-    return ADDSYMBOL(a, p);
+// The symbol of an IRP line when it is what it is from the line's second repetition on: a
+// redefinable global symbol in the cache of short names, whose record ADDSYMBOL would only take
+// (what it does for it is done here, with the name in a register, and p moves past it).  0 for
+// any other name, which goes through ADDSYMBOL.
+uint32_t known_irp_symbol(Assembler& a, const uint8_t*& p) {
+    if (*p == '.') return 0;
+    uint64_t head;
+    size_t n = read_head(p, head);
+    if (n == 8) return 0;
+    const ShortName& slot = a.short_names[name_head_hash(head) & (SHORT_NAMES - 1)];
+    if (slot.head != head || !(a.syms[slot.rec].flags & SF_SET)) return 0;
+    a.OLDPARENTPTR = a.PARENTPTR;
+    a.OLDLOCSYMTX = a.LOCSYMTXPTR;
+    a.LASTSYMPTR = slot.rec;
+    a.stmt_has_label = true;
+    a.label_was_global = false;
+    p += n;
+    return slot.rec;
 }
 
 // The repetition number of the innermost block (0 for the first), or "Not in REPT loop".
@@ -132,15 +129,19 @@ void P_IRP(Assembler& a) {
     uint32_t k = repetition(a);
     skip_blanks(a);
     const uint8_t* p = a.P;
-    uint8_t dup = uint8_t(a.ASSEMFLAGS & 1);  // a duplicate label of the line itself
-    a.ASSEMFLAGS &= uint8_t(~1);
-    uint32_t r = irp_symbol(a, p);
-    bool twice = a.ASSEMFLAGS & 1;
-    a.ASSEMFLAGS |= dup;
+    uint32_t r = known_irp_symbol(a, p);
+    if (!r) {
+        uint8_t dup = uint8_t(a.ASSEMFLAGS & 1);  // a duplicate label of the line itself
+        a.ASSEMFLAGS &= uint8_t(~1);
+        r = ADDSYMBOL(a, p);
+        bool twice = a.ASSEMFLAGS & 1;
+        a.ASSEMFLAGS |= dup;
+        a.P = const_cast<uint8_t*>(p);
+        if (twice) return;  // "Symbol defined twice" at the line end, nothing else
+        restore_parent(a);  // a redefinable symbol is no parent of local labels
+        a.syms[r].flags |= SF_SET;
+    }
     a.P = const_cast<uint8_t*>(p);
-    if (twice) return;  // "Symbol defined twice" at the line end, nothing else
-    restore_parent(a);  // a redefinable symbol is no parent of local labels
-    a.syms[r].flags |= SF_SET;
     if (!is_line_end(*p)) ++p;  // the comma
     for (uint32_t i = 0; i < k; ++i) {
         while (IRP_ITEM_CHAR[*p]) ++p;
