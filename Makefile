@@ -1,5 +1,5 @@
 # Thin wrapper over CMake.  `make` builds, `make test` builds and runs every test
-# (the end-to-end cases also under AddressSanitizer and UndefinedBehaviorSanitizer),
+# (the end-to-end cases and the unit tests also under AddressSanitizer and UndefinedBehaviorSanitizer),
 # `make demo` assembles the bundled example, `make install PREFIX=...` installs.
 # `make fuzz` runs every fuzzing target FUZZ_TIME seconds (clang with libFuzzer) and fails on
 # any finding; `make test` ends with a FUZZ_SMOKE-second run of each.
@@ -30,7 +30,7 @@ test: build build-san/CMakeCache.txt
 	  echo "NOTE: the emulator tests were SKIPPED: no libretro-bsnes-mercury core is installed"
 	cmake --build build-san -j $(JOBS)
 	cd build-san && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -L e2e
+	  ctest --output-on-failure -j $(JOBS) -L "e2e|unit"
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 fuzz-build:
