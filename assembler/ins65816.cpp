@@ -122,9 +122,10 @@ void sized_instruction(Assembler& a, const OpTable& tab, uint8_t bit) {
 }
 
 // The suffix of an instruction of one fixed form: .N, or the letter of its own size.
-void fixed_suffix(Assembler& a, char own) {
+inline void fixed_suffix(Assembler& a, char own) {
+    if (*a.P != '.') return;  // the common case, without a call
     char s = read_suffix(a);
-    if (s && s != 'N' && s != own) ERROR_ROUT(a, Msg::NoSuchEa);
+    if (s != 'N' && s != own) ERROR_ROUT(a, Msg::NoSuchEa);
 }
 
 // The start of a required operand.
