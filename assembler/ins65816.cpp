@@ -385,27 +385,39 @@ void P_PEI(Assembler& a) {
 void P_REP(Assembler& a) { status_bits(a, FIXED.REP); }
 void P_SEP(Assembler& a) { status_bits(a, FIXED.SEP); }
 
+namespace {
+
+// The MAP file's record of a register width change, when a MAP file is written: out of line, so
+// that a change without one saves no registers.
+[[gnu::noinline]] void write_size_record(Assembler& a, uint8_t mode) { map_size_record(a, mode); }
+
+inline void size_record(Assembler& a, uint8_t mode) {
+    if (a.MAPFILEHANDLE >= 0) write_size_record(a, mode);
+}
+
+}  // namespace
+
 // The register widths that immediates follow; the MAP file records each change where it happens.
 void P_LONGA(Assembler& a) {
-    map_size_record(a, 3);
+    size_record(a, 3);
     a.LONGFLAGS |= WIDE_A;
     a.syms[a.LONGAADDR].value = LONGA_SET;
 }
 
 void P_LONGI(Assembler& a) {
-    map_size_record(a, 4);
+    size_record(a, 4);
     a.LONGFLAGS |= WIDE_I;
     a.syms[a.LONGIADDR].value = LONGA_SET;
 }
 
 void P_SHORTA(Assembler& a) {
-    map_size_record(a, 1);
+    size_record(a, 1);
     a.LONGFLAGS &= uint8_t(~WIDE_A);
     a.syms[a.LONGAADDR].value = 0;
 }
 
 void P_SHORTI(Assembler& a) {
-    map_size_record(a, 2);
+    size_record(a, 2);
     a.LONGFLAGS &= uint8_t(~WIDE_I);
     a.syms[a.LONGIADDR].value = 0;
 }
