@@ -66,20 +66,8 @@ void decide(Assembler& a, bool truth) {
     if (!truth) FINDENDC(a);
 }
 
-void general_if(Assembler& a, const uint8_t* p) {
-    skip_blanks(p);
-    uint32_t e1 = CONVEXPRESS(a, p);
-    if (a.EXPRESSFLAGS & 0x80) ERROR_ROUT(a, Msg::MustEvaluate);
-    // The usual IF ends its line right after the expression: the reading position stays at
-    // the CR (the line end passes it and the LF as one, a skip from the next line on).
-    if (!(p[0] == '\r' && p[1] == '\n'))
-        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
-    if (*p == ';' || *p == '\n' || *p == '\r') {
-        a.NUMIFS++;
-        a.P = const_cast<uint8_t*>(p);
-        decide(a, e1 != 0);
-        return;
-    }
+// IF with a comparison after its first expression e1, which ended at p.
+[[gnu::noinline]] void compare_if(Assembler& a, const uint8_t* p, uint32_t e1) {
     enum { EQ, NE, GT, GE, LT, LE } op;
     uint8_t c1 = p[0], c2 = p[1];
     if (c1 == '<' || c1 == '>') {
@@ -116,6 +104,24 @@ void general_if(Assembler& a, const uint8_t* p) {
     decide(a, t);
 }
 
+// IF: one expression, or two compared (compare_if).
+void general_if(Assembler& a, const uint8_t* p) {
+    skip_blanks(p);
+    uint32_t e1 = CONVEXPRESS(a, p);
+    if (a.EXPRESSFLAGS & 0x80) ERROR_ROUT(a, Msg::MustEvaluate);
+    // The usual IF ends its line right after the expression: the reading position stays at
+    // the CR (the line end passes it and the LF as one, a skip from the next line on).
+    if (!(p[0] == '\r' && p[1] == '\n'))
+        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (*p == ';' || *p == '\n' || *p == '\r') {
+        a.NUMIFS++;
+        a.P = const_cast<uint8_t*>(p);
+        decide(a, e1 != 0);
+        return;
+    }
+    compare_if(a, p, e1);
+}
+
 // Reads a quoted text of IFC or IFNC; returns its start and length.
 const uint8_t* quoted(Assembler& a, const uint8_t*& p, size_t& n) {
     uint8_t q = *p;
@@ -133,14 +139,13 @@ const uint8_t* quoted(Assembler& a, const uint8_t*& p, size_t& n) {
 
 }  // namespace
 
-void P_IF(Assembler& a, const uint8_t* word) {
+namespace {
+
+// The IF forms with letters after IF (IFEQ, IFD, ...), or a macro whose name begins with IF.
+[[gnu::noinline]] void lettered_if(Assembler& a, const uint8_t* word) {
     uint8_t c3 = up(word[2]), c4 = up(word[3]);
     const uint8_t* p;
     enum Form { NONE, IFEQ, IFNE, IFGT, IFGE, IFLT, IFLE, IFD, IFND, IFC, IFNC, IFS, IFNS } form = NONE;
-    if (is_separator(word[2])) {
-        general_if(a, word + 2);
-        return;
-    }
     switch (c3) {
     case 'C': if (is_separator(word[3])) form = IFC; break;
     case 'D': if (is_separator(word[3])) form = IFD; break;
@@ -207,6 +212,14 @@ void P_IF(Assembler& a, const uint8_t* word) {
     }
     a.P = const_cast<uint8_t*>(p);
     decide(a, t);
+}
+
+}  // namespace
+
+// The plain IF, the most common, has a short way of its own.
+void P_IF(Assembler& a, const uint8_t* word) {
+    if (is_separator(word[2])) general_if(a, word + 2);
+    else lettered_if(a, word);
 }
 
 void P_ELSEIF(Assembler& a) {

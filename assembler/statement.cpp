@@ -185,7 +185,6 @@ std::vector<KeywordName> keyword_names() {
 
 namespace {
 
-
 void P_END(Assembler& a) {
     // The line ends as usual; the level ends where its next line would begin.
     Level& lv = a.levels[a.SOURCELEV];
