@@ -25,12 +25,20 @@ const char* TextPool::store(const char* s, size_t n) {
 
 namespace {
 
+// GCC makes the copies for wider vectors and picks one when the program starts; clang makes
+// no chooser for a routine of this file's own (the link fails), so it builds the plain one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TORVAX_VECTOR_CLONES 1
+#else
+#define TORVAX_VECTOR_CLONES 0
+#endif
+
 // The first block of t[0, n) that may hold an LF that no CR precedes or an end-of-level mark:
 // 0 for the first byte, then 1 + a multiple of 4096; n when there is none.  Most text has
 // neither, so the blocks are only asked whether they hold one, which needs no sums and no
 // search; the compiler turns the test into vector code, and where the processor has wider
 // vectors a copy of the routine uses them.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if TORVAX_VECTOR_CLONES
 __attribute__((target_clones("avx2", "default")))
 #endif
 size_t first_odd_block(const uint8_t* t, size_t n) {
@@ -51,7 +59,7 @@ size_t first_odd_block(const uint8_t* t, size_t n) {
 }
 
 // The LFs of t[from, n) that no CR precedes.  A branch-free count, in vector code as above.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if TORVAX_VECTOR_CLONES
 __attribute__((target_clones("avx2", "default")))
 #endif
 size_t lone_lfs(const uint8_t* t, size_t from, size_t n) {
