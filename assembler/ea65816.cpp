@@ -132,13 +132,12 @@ void no_forcing_suffix(Assembler& a, uint8_t rules) {
     } else {
         if ((rules & RULE_JUMP) && ((v >> 16) & 0xFF) != ((a.PCADDR >> 16) & 0xFF)) ERROR_ROUT(a, Msg::DifferentBank);
         bool wide = (rules & RULE_WORD) || low16(v) > 0xFF;
-        switch (ix) {
-        case 0: ea.mode = (wide || (rules & RULE_JUMP)) ? EA_ABS : EA_DP; break;  // a jump is always absolute
-        case 'X': ea.mode = wide ? EA_ABSX : EA_DPX; break;
-        case 'Y': ea.mode = wide ? EA_ABSY : EA_DPY; break;
-        case 'S': stack = true; break;
-        default: ea.mode = EA_NONE; break;
-        }
+        // No index first: the commonest.
+        if (ix == 0) ea.mode = (wide || (rules & RULE_JUMP)) ? EA_ABS : EA_DP;  // a jump is always absolute
+        else if (ix == 'X') ea.mode = wide ? EA_ABSX : EA_DPX;
+        else if (ix == 'Y') ea.mode = wide ? EA_ABSY : EA_DPY;
+        else if (ix == 'S') stack = true;
+        else ea.mode = EA_NONE;
     }
     if (stack) {
         if (!deferred && low16(v) > 0xFF) ERROR_ROUT(a, Msg::BadByteSize);
