@@ -438,6 +438,11 @@ bool plain_suffix(const uint8_t*& p, uint8_t& rules) {
 
 Ea immediate_ea(Assembler& a, const uint8_t*& p, uint8_t rules) { return immediate(a, p, rules); }
 
+bool expression_form(const uint8_t* p) {
+    uint8_t start = OPERAND_START[*p];
+    return start == OS_EXPRESSION || start == OS_NUMBER || (start == OS_LETTER_A && !is_separator(p[1]));
+}
+
 Ea expression_ea(Assembler& a, const uint8_t*& p, uint8_t rules) {
     uint32_t v = CONVEXPRESS(a, p);
     return expression_operand(a, p, v, (a.EXPRESSFLAGS & 0xC0) != 0, rules);

@@ -70,6 +70,7 @@ constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
     const uint8_t* p = a.P;
     if (*p == '.') rules |= size_suffix(a, p);
     skip_blanks(p);
+    if (expression_form(p)) return expression_instruction(a, tab, rules, p);
     operand_instruction(a, tab, rules, p);
 }
 

@@ -208,6 +208,9 @@ OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, cons
 // true when it read one; false, having changed nothing, for any other operand.
 bool plain_indirect_ea(Assembler& a, const uint8_t* p, Ea& ea, const uint8_t*& end);
 
+// Whether the operand at p is an expression, maybe indexed, for expression_ea.
+bool expression_form(const uint8_t* p);
+
 // GETEA's readers of two forms, for operands that plain_ea leaves to them, at p as GETEA: they
 // read the operand as GETEA would and move p just after it.
 Ea immediate_ea(Assembler& a, const uint8_t*& p, uint8_t rules);
