@@ -197,11 +197,11 @@ enum OperandForm : uint8_t {
 
 // GETEA's short path, for the commonest operands of instructions other than JMP and JSR, at p
 // after the suffix and the blanks: A, or a plain number as an immediate that fits, as a
-// direct-page, absolute or long address, indexed or not, as a stack offset, or as the pointer
-// of (dp), (dp),Y, [dp], [dp],Y or [abs].  Then `ea` holds the mode and value (never deferred),
-// `end` the position after the operand, and the expression reader's state is as after reading
-// the number: FORM_PLAIN.  Any other operand, and one that GETEA could refuse, it leaves to the
-// reader of its form and changes nothing.
+// direct-page, absolute or long address, indexed or not, or as a stack offset.  Then `ea` holds
+// the mode and value (never deferred), `end` the position after the operand, and the
+// expression reader's state is as after reading the number: FORM_PLAIN.  Any other operand,
+// and one that GETEA could refuse, it leaves to the reader of its form and changes nothing;
+// the bracketed forms to plain_indirect_ea.
 OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
 
 // The same for the plain pointers of (dp), (dp),Y, [dp], [dp],Y and [abs], at a "(" or "[":
