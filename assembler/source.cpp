@@ -58,35 +58,50 @@ size_t first_odd_block(const uint8_t* t, size_t n) {
     return n;
 }
 
-// The LFs of t[from, n) that no CR precedes.  A branch-free count, in vector code as above.
-#if TORVAX_VECTOR_CLONES
-__attribute__((target_clones("avx2", "default")))
-#endif
-size_t lone_lfs(const uint8_t* t, size_t from, size_t n) {
-    size_t lone = from == 0 && n && t[0] == '\n';
-    for (size_t b = from ? from : 1; b < n;) {
-        size_t e = b + 224 < n ? b + 224 : n;  // a multiple of the vector widths, at most 255
-        uint8_t c = 0;  // byte-wide counts keep the vectors wide
-        for (size_t i = b; i < e; ++i) c = uint8_t(c + ((t[i] == '\n') & (t[i - 1] != '\r')));
-        lone += c;
-        b = e;
-    }
-    return lone;
-}
-
 // Widens every LF that no CR precedes to CR LF, in place; `n` bytes become the result.  There
-// is none before `from` (first_odd_block).
+// is none before `from` (first_odd_block).  The text from `from` on is first copied above `n`
+// and 16 bytes of room (the buffer holds twice a chunk), then copied back down 16 bytes at a
+// step, one line end at a time.  The writing end starts the copied text's length and 16 bytes
+// below the reading end, and each CR put in brings it one byte closer: a whole step can be
+// stored before it is examined without overwriting text not yet read.
 size_t widen_line_ends(uint8_t* t, size_t n, size_t from) {
     if (from >= n) return n;
-    size_t lone = lone_lfs(t, from, n);
-    if (!lone) return n;
-    size_t out = n + lone;
-    size_t w = out;
-    for (size_t i = n; i-- > 0;) {
-        t[--w] = t[i];
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r')) t[--w] = '\r';
+    const size_t GAP = 16;
+    uint8_t* s = t + n + GAP;
+    std::memcpy(s, t + from, n - from);
+    const uint8_t* end = s + (n - from);
+    uint8_t* d = t + from;
+    uint8_t prev = from ? t[from - 1] : 0;  // the byte before s
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - s >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        if (!m) {
+            prev = s[15];
+            s += 16;
+            d += 16;
+            continue;
+        }
+        unsigned k = unsigned(__builtin_ctz(m));
+        if ((k ? s[k - 1] : prev) != '\r') {
+            d[k] = '\r';
+            d[k + 1] = '\n';
+            ++d;
+        }
+        d += k + 1;
+        s += k + 1;
+        prev = '\n';
     }
-    return out;
+#endif
+    while (s < end) {
+        uint8_t c = *s++;
+        if (c == '\n' && prev != '\r') *d++ = '\r';
+        *d++ = c;
+        prev = c;
+    }
+    return size_t(d - t);
 }
 
 }  // namespace
