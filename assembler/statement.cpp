@@ -292,18 +292,6 @@ void parse_statement(Assembler& a) {
         P_IF(a, p);
         return;
     }
-    uint8_t c = *p;
-    if (c == '\r' || c == ';' || c == '*') return;
-    if (c == '=') {
-        a.P = p + 1;
-        P_SET(a);
-        return;
-    }
-    if (c == '?') {
-        a.P = p + 1;
-        P_EXPR(a);
-        return;
-    }
     // Read the word's letters four at a time, folded, packed into one number: the first 8 of
     // them, and whether more follow.  Four more bytes are read only after four letters, and so
     // belong to the line or to the end mark after it, as above.
@@ -311,6 +299,20 @@ void parse_statement(Assembler& a) {
     unsigned n;
     if (uint32_t stop = non_letters(w)) {
         n = unsigned(__builtin_ctz(stop)) >> 3;
+        if (n == 0) {  // no word: an empty line, a comment, "=" or "?"
+            uint8_t c = *p;
+            if (c == '\r' || c == ';' || c == '*') return;
+            if (c == '=') {
+                a.P = p + 1;
+                P_SET(a);
+                return;
+            }
+            if (c == '?') {
+                a.P = p + 1;
+                P_EXPR(a);
+                return;
+            }
+        }
     } else {
         uint32_t w2 = load4(p + 4);
         key |= uint64_t(w2 & 0xDFDFDFDFu) << 32;
