@@ -33,6 +33,13 @@ namespace {
 #define TORVAX_VECTOR_CLONES 0
 #endif
 
+// All bits set when t[i] (i > 0) is an LF that no CR precedes, else none.  The LF's mask (-1 or
+// 0) is below the CR's (0 or -1) as signed bytes only then: one vector comparison for the two.
+inline uint8_t lone_lf(const uint8_t* t, size_t i) {
+    int8_t lf = int8_t(-(t[i] == '\n')), cr = int8_t(-(t[i - 1] == '\r'));
+    return uint8_t(-(lf < cr));
+}
+
 // The first block of t[0, n) that may hold an LF that no CR precedes or an end-of-level mark:
 // 0 for the first byte, then 1 + a multiple of 4096; n when there is none.  Most text has
 // neither, so the blocks are only asked whether they hold one, which needs no sums and no
@@ -49,9 +56,9 @@ size_t first_odd_block(const uint8_t* t, size_t n) {
         size_t i = b;
         for (; i + 64 <= e; i += 64)
             for (size_t k = 0; k < 64; ++k)
-                lanes[k] |= uint8_t((-(t[i + k] == '\n') & ~-(t[i + k - 1] == '\r')) | -(t[i + k] == 26));
+                lanes[k] |= uint8_t(lone_lf(t, i + k) | -(t[i + k] == 26));
         uint8_t any = 0;
-        for (; i < e; ++i) any |= uint8_t((-(t[i] == '\n') & ~-(t[i - 1] == '\r')) | -(t[i] == 26));
+        for (; i < e; ++i) any |= uint8_t(lone_lf(t, i) | -(t[i] == 26));
         for (uint8_t x : lanes) any |= x;
         if (any) return b;
     }
