@@ -124,13 +124,16 @@ rm -rf "$w/kt" "$w/kc" "$w/k.rom" "$w/kc.rom"
 # 2 000 000 times; a skipped conditional holds 1 000 000 and 5 000 000 lines (at 100 000 lines
 # these take a few milliseconds, no more than starting the program).
 echo
-echo "Linear cost of torvax: the program at each size, side by side"
-set --
+echo "Linear cost of torvax: the program at each size, side by side, and a program of one line"
+printf '\tORG\t$808000,0\r\n' > "$w/lin1.asm"
+set -- "one-line@1" "$bin/torvax -e__notitle -v$w/lin1.kob $w/lin1.asm"
 for n in $sizes; do
   "$here/gen_program.sh" $flags torvax "$n" "$w/lin$n.asm"
   set -- "$@" "program/$n@$n" "$bin/torvax -e__notitle -v$w/lin$n.kob $w/lin$n.asm"
 done
 $measure -n $((rounds * 3)) -- "$@" | tee "$w/m.txt"
+summary="$summary
+S $(field "$w/m.txt" one-line 4)"
 for n in $sizes; do
   summary="$summary
 L $n $(field "$w/m.txt" "program/$n" 4)"
@@ -171,12 +174,19 @@ echo "Targets"
 echo "$summary" | awk -v link="$link_ratio" '
   /^N=/ { n = substr($1, 3); bpl[n] = $3; ratio[n] = $4 }
   /^L / { ns[$2] = $3 }
+  /^S / { start = $2 }
   /^K / { if (!($2 in lo)) { lo[$2] = $3; lons[$2] = $4 } hi[$2] = $3; hins[$2] = $4 }
   END {
     if ("1000000" in ratio)
       printf "  torvax at 1000000 lines: %.2f times the throughput of 64tass (target 10): %s\n", ratio["1000000"], (ratio["1000000"] >= 10 ? "met" : "NOT met")
     if ("1000000" in ns)
-      for (n in ns) if (n != "1000000") printf "  time per line at %d lines: %.1f ns, %+.0f%% of the %.1f ns at 1000000 (target: within 20%%): %s\n", n, ns[n], 100 * (ns[n] / ns["1000000"] - 1), ns["1000000"], ((ns[n] / ns["1000000"] >= 0.8 && ns[n] / ns["1000000"] <= 1.2) ? "met" : "NOT met")
+      for (n in ns) if (n != "1000000") {
+        printf "  time per line at %d lines: %.1f ns, %+.0f%% of the %.1f ns at 1000000 (target: within 20%%): %s\n", n, ns[n], 100 * (ns[n] / ns["1000000"] - 1), ns["1000000"], ((ns[n] / ns["1000000"] >= 0.8 && ns[n] / ns["1000000"] <= 1.2) ? "met" : "NOT met")
+        if (start != "") {
+          a = ns[n] - start / n; b = ns["1000000"] - start / 1000000
+          printf "    (for information: less the %.2f ms of a one-line run, %.1f ns against %.1f, %+.0f%%)\n", start / 1e6, a, b, 100 * (a / b - 1)
+        }
+      }
     for (c in lo) if (hi[c] != lo[c])
       printf "  %s: %.1f ns per line at K = %d, %.1f at %d (target: within 20%%): %s\n", c, lons[c], lo[c], hins[c], hi[c], ((hins[c] / lons[c] >= 0.8 && hins[c] / lons[c] <= 1.2) ? "met" : "NOT met")
     for (n in bpl) if (n + 0 >= 1000000) printf "  peak memory at %d lines: %.1f bytes per line (target 20): %s\n", n, bpl[n], (bpl[n] <= 20 ? "met" : "NOT met")
