@@ -14,8 +14,9 @@ sizes=${BENCH_SIZES:-"100000 1000000 5000000"}
 rounds=${BENCH_ROUNDS:-5}
 ca65_max=${BENCH_CA65_MAX:-100000}
 measure="$bin/bench_measure -w -W"
-# Short runs are noisier: three times the rounds up to 100 000 lines.
-rounds_for() { if [ "$1" -le 100000 ]; then echo $((rounds * 3)); else echo "$rounds"; fi; }
+# Short runs are noisier: three times the rounds up to 1 000 000 lines, where a run of torvax
+# lasts well under a tenth of a second.
+rounds_for() { if [ "$1" -le 1000000 ]; then echo $((rounds * 3)); else echo "$rounds"; fi; }
 # The figure of one program's row in a measurement: field 4 ns/line, 6 bytes/line, 7 time/first.
 field() { awk -v name="$2" -v f="$3" '$1 == name { v = $f; sub(/x$/, "", v); print v }' "$1"; }
 summary=""
@@ -51,7 +52,7 @@ fi
 
 echo "Benchmark: $(nproc) cores, $(uname -m), torvax $(cd "$here/.." && git rev-parse --short HEAD 2>/dev/null || echo '?')"
 echo "64tass: $(64tass --version 2>&1 | head -1)    ca65: $(ca65 --version 2>&1 | head -1)"
-echo "Median of $rounds alternating rounds (3 times as many up to 100000 lines and for the constructs"
+echo "Median of $rounds alternating rounds (3 times as many up to 1000000 lines and for the constructs"
 echo "of K lines) after one warm-up round,"
 echo "each counted run right after an uncounted run of the same command; time/first = this program's"
 echo "time over torvax's, round by round."
