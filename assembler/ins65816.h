@@ -205,7 +205,8 @@ enum OperandForm : uint8_t {
 OperandForm plain_ea(Assembler& a, const uint8_t* p, uint8_t rules, Ea& ea, const uint8_t*& end);
 
 // The same for the plain pointers of (dp), (dp),Y, [dp], [dp],Y and [abs], at a "(" or "[":
-// true when it read one; false, having changed nothing, for any other operand.
+// true when it read one, `end` just after it; false, having changed nothing, for any other
+// operand.  GETEA takes (dp) only with a separator at `end`, which the caller tests.
 bool plain_indirect_ea(Assembler& a, const uint8_t* p, Ea& ea, const uint8_t*& end);
 
 // Whether the operand at p is an expression, maybe indexed, for expression_ea.

@@ -14,22 +14,12 @@
 
 #include "asm.h"
 #include "fuzz_support.h"
+#include "quiet_host.h"
 #include "tokens.h"
 
 namespace {
 
-// Keeps the console text (the error reports) for the comparison of the two readers.
-class QuietHost : public Host {
-public:
-    QuietHost() : Host(HostVariant::Standard) {}
-    void write_console(const void* data, size_t n) override {
-        if (text.size() < 65536) text.append(static_cast<const char*>(data), n);
-    }
-    std::string text;
-    int open_file(const char*) override { return -1; }
-    int open_new_file(const char*) override { return -1; }
-    int open_append_file(const char*) override { return -1; }
-};
+using fuzz::QuietHost;
 
 // Resolves a reference of a deferred list: its operand is a symbol record's index.
 bool resolve_symbol(void* ctx, uint32_t ref, uint32_t& value) {

@@ -12,7 +12,7 @@ seconds=$2
 parallel=$3
 mode=${4:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=${FUZZ_TARGETS:-"torvax express veldor mapmerge kobdump mapsym"}
+targets=${FUZZ_TARGETS:-"torvax express operand veldor mapmerge kobdump mapsym"}
 
 seeds="$build/seeds"
 rm -rf "$seeds"
@@ -23,6 +23,7 @@ dict_of() {
   case $1 in
     veldor | kobdump) echo kob ;;
     mapmerge | mapsym) echo map ;;
+    operand) echo express ;;
     *) echo "$1" ;;
   esac
 }

@@ -3,6 +3,7 @@
 #   fuzz/seeds.sh BIN_DIR OUT_DIR
 # OUT_DIR/torvax    sources of tests/asm65816, examples and the case files, with an option byte
 # OUT_DIR/express   expressions, some followed by a NUL byte and a raw token list
+# OUT_DIR/operand   operand fields of table instructions, REP and SEP
 # OUT_DIR/veldor    linkable files assembled from the sources, and those of the case files
 # OUT_DIR/kobdump   the same objects
 # OUT_DIR/mapmerge  MAP files assembled from the sources, and those of the case files
@@ -11,7 +12,7 @@ set -eu
 bin=$(cd "$1" && pwd)
 out=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$out"/torvax "$out"/express "$out"/veldor "$out"/kobdump "$out"/mapmerge "$out"/mapsym
+mkdir -p "$out"/torvax "$out"/express "$out"/operand "$out"/veldor "$out"/kobdump "$out"/mapmerge "$out"/mapsym
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
 
@@ -83,6 +84,30 @@ for f in "$src"/*; do
       cp "$f" "$out/mapmerge/"
       ;;
   esac
+done
+# Operand seeds: the text after the mnemonic of every table instruction, REP and SEP line of
+# the sources, after the instruction byte (its place in the target's list) and a state byte.
+m=0
+for f in "$src"/*.asm "$src"/*.ASM "$src"/*.inc "$src"/*.s; do
+  [ -f "$f" ] || continue
+  m=$((m + 1))
+  awk -v dir="$out/operand" -v tag="o$m" '
+    BEGIN {
+      n = split("ADC AND BIT CMP EOR LDA ORA SBC CPX CPY LDX LDY ASL DEC INC LSR ROL ROR STA STX STY STZ TSB TRB REP SEP", w, " ")
+      for (i = 1; i <= n; i++) index_of[w[i]] = i - 1
+    }
+    {
+      sub(/\r$/, "")
+      if (!match($0, /^[ \t]+[A-Za-z][A-Za-z][A-Za-z]/)) next
+      word = toupper(substr($0, RSTART + RLENGTH - 3, 3))
+      if (!(word in index_of)) next
+      rest = substr($0, RSTART + RLENGTH)
+      if (rest != "" && rest !~ /^[ \t.]/) next
+      name = dir "/" tag "_" (++k)
+      printf "%c%c%s", index_of[word], (k % 4), rest > name
+      close(name)
+    }
+  ' "$f"
 done
 # Sources that reach the fixed files of the assembler target.
 seed() { printf "$2" > "$out/torvax/$1"; }
