@@ -249,6 +249,7 @@ inline void copy_piece(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
+// The four bytes at p, the first one lowest, in one load.
 uint32_t get32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -471,11 +472,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     // ENDM and ENDR are recognised by their four letters, whatever follows them.  The four bytes
     // belong to the line or to the end mark after it (the statement's dispatch reads them too);
     // a byte with its bit 5 cleared is a letter only when it was that letter, in either case.
-    uint32_t w;
-    std::memcpy(&w, word, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap32(w);
-#endif
+    uint32_t w = get32(word);
     if ((w & 0x00DFDFDFu) == ('E' | 'N' << 8 | 'D' << 16)) {
         uint8_t c3 = uint8_t((w >> 24) & 0xDF);
         if (c3 == 'M') {
