@@ -1,15 +1,16 @@
 // Coverage-guided fuzzing of the short paths of the table instructions and of REP and SEP
 // against GETEA, the full reader of an operand.  An input is one instruction byte, one state
 // byte and the text after the mnemonic (a size suffix, blanks, the operand, maybe a comment).
-// Instruction byte: one of the table instructions other than JMP and JSR, or REP or SEP.  State
-// byte: bits 0 and 1 the register widths, bits 2 to 4 how few bytes are left in the object
-// buffer (0: as after the start), so that the short paths meet a full buffer too.
+// Instruction byte: one of the table instructions, REP or SEP.  State byte: bits 0 and 1 the
+// register widths, bits 2 to 4 how few bytes are left in the object buffer (0: as after the
+// start), so that the short paths meet a full buffer too.
 //
 // Two checks.  Every operand the short path reads (plain_ea, plain_indirect_ea), GETEA reads to
 // the same mode, value and end, known at once, and does not refuse.  And the handler places the
 // same bytes, leaves the same reading position, records and reports as the full way, GETEA and
-// the cell of its mode, does in an assembler of its own.  With FUZZ_OPERAND_SHOW set in the
-// environment, a finding prints what the two readings left.
+// the cell of its mode, does in an assembler of its own; JMP and JSR, which take no short path,
+// are held to it too.  With FUZZ_OPERAND_SHOW set in the environment, a finding prints what the
+// two readings left.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ struct Instruction {
     const OpTable* table;  // null for REP and SEP
     uint8_t wide;          // the LONGFLAGS bit its immediate follows, 0 for none
     uint8_t op;            // REP and SEP
+    uint8_t rules = 0;     // RULE_JUMP for JMP and JSR, which take no short path
 };
 const Instruction INSTRUCTIONS[] = {
     {P_ADC, &ADCTAB, WIDE_A, 0}, {P_AND, &ANDTAB, WIDE_A, 0}, {P_BIT, &BITTAB, WIDE_A, 0},
@@ -45,7 +47,8 @@ const Instruction INSTRUCTIONS[] = {
     {P_LSR, &LSRTAB, 0, 0},      {P_ROL, &ROLTAB, 0, 0},      {P_ROR, &RORTAB, 0, 0},
     {P_STA, &STATAB, 0, 0},      {P_STX, &STXTAB, 0, 0},      {P_STY, &STYTAB, 0, 0},
     {P_STZ, &STZTAB, 0, 0},      {P_TSB, &TSBTAB, 0, 0},      {P_TRB, &TRBTAB, 0, 0},
-    {P_REP, nullptr, 0, 0xC2},   {P_SEP, nullptr, 0, 0xE2},
+    {P_REP, nullptr, 0, 0xC2},   {P_SEP, nullptr, 0, 0xE2},   {P_JMP, &JMPTAB, 0, 0, RULE_JUMP},
+    {P_JSR, &JSRTAB, 0, 0, RULE_JUMP},
 };
 constexpr size_t NUM_INSTRUCTIONS = sizeof INSTRUCTIONS / sizeof INSTRUCTIONS[0];
 
@@ -139,7 +142,7 @@ Placing place(std::vector<uint8_t>& line, const Instruction& ins, uint8_t state,
     Placing r;
     try {
         if (!full) ins.handler(*a);
-        else if (ins.table) full_table(*a, *ins.table, (a->LONGFLAGS & ins.wide) ? RULE_IMM16 : 0);
+        else if (ins.table) full_table(*a, *ins.table, uint8_t(ins.rules | ((a->LONGFLAGS & ins.wide) ? RULE_IMM16 : 0)));
         else full_status(*a, ins.op);
         r.end = a->P - line.data();
     } catch (const StatementAbandoned&) {
@@ -166,7 +169,7 @@ Placing place(std::vector<uint8_t>& line, const Instruction& ins, uint8_t state,
 
 // The short path's reading of the operand, held to GETEA's.
 void check_short_path(std::vector<uint8_t>& line, const Instruction& ins, uint8_t state) {
-    if (!ins.table) return;
+    if (!ins.table || ins.rules) return;
     QuietHost host;
     auto a = make_assembler(host, state);
     uint8_t rules = (a->LONGFLAGS & ins.wide) ? RULE_IMM16 : 0;
@@ -221,6 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> line(data + 2, data + size);
     line.insert(line.end(), {'\r', '\n', 26, 0});
     check_short_path(line, ins, state);
+    // The suffixes of JMP and JSR that the handlers take apart from GETEA (JMP.L is JML) or
+    // refuse before it.
+    if (ins.rules && line[0] == '.' && (ins.handler == P_JMP || (line[1] & 0xDF) == 'W' || (line[1] & 0xDF) == 'D'))
+        return 0;
     std::vector<uint8_t> copy = line;
     Placing got = place(line, ins, state, false);
     Placing want = place(copy, ins, state, true);
