@@ -8,9 +8,9 @@
 // A command is split at blanks and started without a shell, its output thrown away.  LINES is the
 // size of the input in source lines (for lines per second and bytes per line); a NAME written
 // NAME@LINES gives that command an input of its own size, so that one construct at two sizes is
-// timed side by side.  With -w one round
-// that is not counted runs first; with -W every counted run follows an uncounted run of the same
-// command, so that each is timed with its program and input in the caches, whatever ran before.
+// timed side by side.  With -w one round that is not counted runs first; with -W every counted
+// run follows an uncounted run of the same command, so that each is timed with its program and
+// input in the caches, whatever ran before.
 // A command that fails is reported and makes the status 1.
 #include <sys/resource.h>
 #include <sys/wait.h>
