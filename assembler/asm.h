@@ -15,6 +15,25 @@
 #include "objimage.h"
 #include "page_array.h"
 
+// The four (two) bytes at p, the first one lowest, in one load: statement words, stored
+// lengths and escape lists are read this way.
+inline uint32_t load4(const uint8_t* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap32(w);
+#endif
+    return w;
+}
+inline uint32_t load2(const uint8_t* p) {
+    uint16_t w;
+    std::memcpy(&w, p, 2);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap16(w);
+#endif
+    return w;
+}
+
 // Thrown by ERROR_ROUT only: the statement is abandoned, the statement loop resumes.
 struct StatementAbandoned {};
 // Thrown by STOPASSEM only: the run ends (the driver still prints the end message).
@@ -521,9 +540,6 @@ extern const std::array<uint8_t, 256> CALL_NAME_CHAR;
 extern const std::array<uint8_t, 256> FOLDED;  // every character, letters in upper case
 // read_name for a name whose first eight characters are in k.text and that goes on at p[8].
 void read_long_name(Assembler& a, const uint8_t*& p, NameKey& k, const uint8_t* more);
-// Reads and folds the name at p; its first character is taken as it is, the others while `more`
-// gives them.  The first eight, where nearly every name ends, are gathered in a register and go
-// into the key in one store.
 // The first eight characters of the name at p as read_name reads them, into `head`; returns the
 // count of them, 8 when the name may go on.
 inline size_t read_head(const uint8_t* p, uint64_t& head, const uint8_t* more = ENDADDSYM.data()) {
@@ -538,6 +554,9 @@ inline size_t read_head(const uint8_t* p, uint64_t& head, const uint8_t* more = 
     head = h;
     return n;
 }
+// Reads and folds the name at p; its first character is taken as it is, the others while `more`
+// gives them.  The first eight, where nearly every name ends, are gathered in a register and go
+// into the key in one store.
 inline void read_name(Assembler& a, const uint8_t*& pos, NameKey& k, const uint8_t* more = ENDADDSYM.data()) {
     const uint8_t* p = pos;
     uint64_t head;

@@ -249,21 +249,11 @@ inline void copy_piece(uint8_t* d, const uint8_t* s, size_t n) {
     }
 }
 
-// The four bytes at p, the first one lowest, in one load.
-uint32_t get32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap32(v);
-#endif
-    return v;
-}
-
 // The stored body of the macro entry r: its text and length.
 uint32_t macro_body(const Assembler& a, uint32_t r, const uint8_t*& body) {
     const uint8_t* m = a.macro_store.data() + a.syms[r].value;
     body = m + 4;
-    return get32(m);
+    return load4(m);
 }
 
 // What an escape of a body stands for: a parameter (its number from 0, below ESC_SPECIAL) or
@@ -350,10 +340,10 @@ uint8_t* expand(Assembler& a, const uint8_t* body, uint32_t len) {
     const uint8_t* b = body;
     const uint8_t* be = body + len;
     const uint8_t* esc = be + 2;
-    uint32_t escapes = get32(esc);
+    uint32_t escapes = load4(esc);
     for (uint32_t k = 0; k < escapes; ++k) {
         // A string name after \$ ends before the next backslash: b has not passed it.
-        uint32_t w = get32(esc + 4 + 4 * k);
+        uint32_t w = load4(esc + 4 + 4 * k);
         const uint8_t* bs = body + (w & 0xFFFFFF);
         uint8_t kind = uint8_t(w >> 24);
         put_body(b, size_t(bs - b));
@@ -472,7 +462,7 @@ void MACROCALL(Assembler& a, uint8_t* word) {
     // ENDM and ENDR are recognised by their four letters, whatever follows them.  The four bytes
     // belong to the line or to the end mark after it (the statement's dispatch reads them too);
     // a byte with its bit 5 cleared is a letter only when it was that letter, in either case.
-    uint32_t w = get32(word);
+    uint32_t w = load4(word);
     if ((w & 0x00DFDFDFu) == ('E' | 'N' << 8 | 'D' << 16)) {
         uint8_t c3 = uint8_t((w >> 24) & 0xDF);
         if (c3 == 'M') {

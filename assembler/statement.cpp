@@ -220,24 +220,6 @@ void P_EXPR(Assembler& a) {
     a.P = const_cast<uint8_t*>(p);
 }
 
-// The four (two) bytes at p, the first one lowest, in one load.
-inline uint32_t load4(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap32(w);
-#endif
-    return w;
-}
-inline uint32_t load2(const uint8_t* p) {
-    uint16_t w;
-    std::memcpy(&w, p, 2);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap16(w);
-#endif
-    return w;
-}
-
 // Bit 7 of each byte of w that is no letter (after folding to upper case, a letter's byte is
 // from 'A' to 'Z' and has bit 7 clear), the other bits clear.
 inline uint32_t non_letters(uint32_t w) {
