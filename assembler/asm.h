@@ -34,6 +34,16 @@ inline uint32_t load2(const uint8_t* p) {
     return w;
 }
 
+// HEXVAL: the value of a hexadecimal digit, 0xFF for any other character.
+constexpr std::array<uint8_t, 256> make_hexval() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) t[size_t(c)] = t[size_t(c + 32)] = uint8_t(c - 'A' + 10);
+    return t;
+}
+inline constexpr std::array<uint8_t, 256> HEXVAL = make_hexval();
+
 // Thrown by ERROR_ROUT only: the statement is abandoned, the statement loop resumes.
 struct StatementAbandoned {};
 // Thrown by STOPASSEM only: the run ends (the driver still prints the end message).

@@ -40,16 +40,6 @@ constexpr std::array<uint8_t, 256> make_operand_start() {
 }
 constexpr std::array<uint8_t, 256> OPERAND_START = make_operand_start();
 
-// The value of a hexadecimal digit, 0xFF for any other character.
-constexpr std::array<uint8_t, 256> make_hex_digit() {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[size_t(c)] = 0xFF;
-    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = uint8_t(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) t[size_t(c)] = t[size_t(c + 32)] = uint8_t(c - 'A' + 10);
-    return t;
-}
-constexpr std::array<uint8_t, 256> HEX_DIGIT = make_hex_digit();
-
 constexpr uint32_t low16(uint32_t v) { return v & 0xFFFF; }
 
 // Reads ",X", ",Y" or ",S" after an operand: the letter, '?' for any other character after the
@@ -251,26 +241,26 @@ Ea indirect(Assembler& a, const OpTable& tab, const uint8_t*& p, uint8_t rules) 
     if (*q == '$') {
         const uint8_t* s = ++q;
         // Most have two or four digits: up to four are read without a loop.
-        uint32_t d0 = HEX_DIGIT[q[0]];
+        uint32_t d0 = HEXVAL[q[0]];
         if (d0 > 15) return false;
-        uint32_t d1 = HEX_DIGIT[q[1]];
+        uint32_t d1 = HEXVAL[q[1]];
         if (d1 > 15) {
             x = d0;
             q += 1;
         } else {
-            uint32_t d2 = HEX_DIGIT[q[2]];
+            uint32_t d2 = HEXVAL[q[2]];
             if (d2 > 15) {
                 x = d0 << 4 | d1;
                 q += 2;
             } else {
-                uint32_t d3 = HEX_DIGIT[q[3]];
+                uint32_t d3 = HEXVAL[q[3]];
                 if (d3 > 15) {
                     x = d0 << 8 | d1 << 4 | d2;
                     q += 3;
                 } else {
                     x = d0 << 12 | d1 << 8 | d2 << 4 | d3;
                     q += 4;
-                    for (uint32_t d; (d = HEX_DIGIT[*q]) <= 15; ++q) x = x << 4 | d;
+                    for (uint32_t d; (d = HEXVAL[*q]) <= 15; ++q) x = x << 4 | d;
                 }
             }
         }

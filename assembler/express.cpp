@@ -45,16 +45,6 @@ constexpr std::array<uint8_t, 256> OPTAB = make_optab();
 
 uint8_t optab(uint8_t c) { return OPTAB[c]; }
 
-// HEXVAL: the value of a hexadecimal digit, 0xFF for any other character.
-constexpr std::array<uint8_t, 256> make_hexval() {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = 0xFF;
-    for (int c = '0'; c <= '9'; ++c) t[c] = uint8_t(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) t[c] = t[c + 32] = uint8_t(c - 'A' + 10);
-    return t;
-}
-constexpr std::array<uint8_t, 256> HEXVAL = make_hexval();
-
 // After decimal digits: the characters that make the number something else (hexadecimal letters,
 // the H suffix), which the general number reader takes.
 constexpr std::array<bool, 256> make_number_goes_on() {
